@@ -1,0 +1,95 @@
+#include "SettingsFile.h"
+
+#include "../tag/AnsiText.h"
+#include "../tag/PathText.h"
+
+#include <cstring>
+
+const char defaultTemplateText[] = "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">";
+
+SettingsFile::SettingsFile(const char* name, void* settingsBlockAddress, DWORD size)
+{
+    GetModuleFileNameA(NULL, directory, 260);
+    directory[260] = '\0';
+    long lastBackslash = FindLastBackslash(directory, IsAnsiLeadByte);
+    directory[lastBackslash < 0 ? 0 : lastBackslash] = '\0';
+    SetCurrentDirectoryA(directory);
+    lstrcpynA(fileName, name, 261);
+    block = settingsBlockAddress;
+    blockSize = size;
+}
+
+int SettingsFile::Read()
+{
+    if (fileName[0] == '\0')
+        return 1;
+    HANDLE file = CreateFileA(fileName, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 2;
+    DWORD bytesRead = 0;
+    ReadFile(file, block, blockSize, &bytesRead, NULL);
+    CloseHandle(file);
+    return 0;
+}
+
+namespace {
+
+// Windows refuses to replace a read-only file or one another program holds
+// open; the check is made here too so the answer does not depend on how the
+// file system carries out the rename.
+bool MayReplace(const char* fileName)
+{
+    DWORD attributes = GetFileAttributesA(fileName);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    HANDLE existing = CreateFileA(fileName, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (existing == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(existing);
+    return true;
+}
+
+bool WriteWholeFile(const char* path, const void* data, DWORD size)
+{
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool complete = WriteFile(file, data, size, &written, NULL) && written == size && FlushFileBuffers(file);
+    return CloseHandle(file) && complete;
+}
+
+}  // namespace
+
+// The block goes to a new file in the same folder first, and only a complete,
+// flushed copy replaces Quill.dat, so a full disk or a crash mid-save leaves
+// the old settings as they were.
+int SettingsFile::Write()
+{
+    if (fileName[0] == '\0')
+        return 1;
+    if (!MayReplace(fileName))
+        return 2;
+    char temporaryName[MAX_PATH];
+    if (!GetTempFileNameA(".", "Qd", 0, temporaryName))
+        return 2;
+    if (!WriteWholeFile(temporaryName, block, blockSize) ||
+        !MoveFileExA(temporaryName, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(temporaryName);
+        return 2;
+    }
+    return 0;
+}
+
+void LoadSettings()
+{
+    if (settingsFile.Read() != 0) {
+        std::memcpy(settingsBlock.templateText, defaultTemplateText, sizeof defaultTemplateText);
+        settingsBlock.confirmOnCopy = 0;
+    }
+    char* end = settingsBlock.templateText + sizeof settingsBlock.templateText - 1;
+    if (std::memchr(settingsBlock.templateText, '\0', sizeof settingsBlock.templateText) == NULL)
+        *end = '\0';
+}

@@ -1,0 +1,34 @@
+// The settings block and the file "Quill.dat" beside the program that holds it
+// byte for byte.
+#pragma once
+#include <windows.h>
+
+struct SettingsBlock {
+    char templateText[1024];  // NUL-terminated, Shift-JIS
+    char confirmOnCopy;       // 0 off, anything else on
+};
+static_assert(sizeof(SettingsBlock) == 1025, "the settings file is exactly 1025 bytes");
+
+extern SettingsBlock settingsBlock;
+extern const char defaultTemplateText[];
+
+class SettingsFile {
+public:
+    // Makes the program's own folder the current directory, so fileName and
+    // every other relative path of the run resolve there.
+    SettingsFile(const char* name, void* block, DWORD blockSize);
+
+    int Read();   // 0 read, 1 no file name, 2 cannot open
+    int Write();  // 0 replaced, 1 no file name, 2 not written (file unchanged)
+
+    char directory[261];
+    char fileName[261];
+    void* block;
+    DWORD blockSize;
+};
+
+extern SettingsFile settingsFile;
+
+// Reads the settings, installing the defaults when the file cannot be read,
+// and ends a stored template that fills all 1024 bytes at its last byte.
+void LoadSettings();

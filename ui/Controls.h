@@ -1,0 +1,75 @@
+// Thin wrappers over the main window's child controls. Each takes the next
+// control id at construction, so the global objects get 0 to 5 in order.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+class LmWndCtrl {
+public:
+    LmWndCtrl();
+    ~LmWndCtrl();
+
+    // Replaces textBuffer with a fresh one holding at most capacity - 1 bytes
+    // of the control's text; an earlier buffer is no longer valid afterwards.
+    void ReadText();
+    // Attaches a tooltip showing text (which must outlive the program's windows).
+    void AddToolTip(const char* text);
+
+    int id;
+    HWND hwnd;
+    HWND toolTipHwnd;
+    TOOLINFOA toolInfo;
+    char* textBuffer;
+    int capacity;
+
+    static int nextControlId;
+
+protected:
+    void CreateOfClass(const char* windowClass, HWND parent, const char* text, int x, int y, int width,
+                       int height, DWORD style, DWORD extendedStyle);
+
+private:
+    LmWndCtrl(const LmWndCtrl&);
+    LmWndCtrl& operator=(const LmWndCtrl&);
+};
+
+class LmWCStatic : public LmWndCtrl {
+public:
+    void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle)
+    {
+        CreateOfClass("STATIC", parent, text, x, y, width, height, style, extendedStyle);
+    }
+};
+
+class LmWCEdit : public LmWndCtrl {
+public:
+    void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle)
+    {
+        CreateOfClass("EDIT", parent, text, x, y, width, height, style, extendedStyle);
+    }
+};
+
+class LmWCButton : public LmWndCtrl {
+public:
+    void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle)
+    {
+        CreateOfClass("BUTTON", parent, text, x, y, width, height, style, extendedStyle);
+    }
+};
+
+// A button that draws in a font of its own, which it owns once stored.
+class LmWCButtonWithFont : public LmWCButton {
+public:
+    LmWCButtonWithFont();
+    ~LmWCButtonWithFont();
+    void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle);
+
+    HFONT font;
+};
+
+extern LmWCStatic templateLabel;
+extern LmWCEdit templateEdit;
+extern LmWCButton confirmCheck;
+extern LmWCButton saveButton;
+extern LmWCButton keywordButton;
+extern LmWCButtonWithFont popupToggle;

@@ -1,0 +1,12 @@
+// The small always-on-top drop window over the main window's top-right corner.
+#pragma once
+#include <windows.h>
+
+extern const char popupTitle[];
+extern const char popupClassName[];
+extern HICON popupIcon;
+
+// Created hidden; the main window's toggle shows and hides it.
+HWND CreatePopupWindow(HWND mainWindow);
+
+LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
