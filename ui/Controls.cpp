@@ -1,8 +1,10 @@
 #include "Controls.h"
 
+#include <cstddef>
+
 // The tool record as far as lParam (44 bytes), which every common-controls
 // version accepts.
-static_assert(TTTOOLINFOA_V2_SIZE == 44, "TOOLINFO up to lParam");
+static_assert(offsetof(TTTOOLINFOA, lParam) + sizeof(LPARAM) == 44, "TOOLINFO up to lParam");
 
 int LmWndCtrl::nextControlId = 0;
 

@@ -1,0 +1,326 @@
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string WindowText(HWND window)
+{
+    char text[4096] = "";
+    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string full = folder + "\\" + name;
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(full);
+            else
+                DeleteFileA(full.c_str());
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(folder.c_str());
+}
+
+bool IsMessageBox(HWND window)
+{
+    char className[32] = "";
+    GetClassNameA(window, className, sizeof className);
+    return std::strcmp(className, "#32770") == 0 && IsWindowVisible(window);
+}
+
+struct ProcessBoxes {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectProcessBoxes(HWND window, LPARAM context)
+{
+    ProcessBoxes& boxes = *reinterpret_cast<ProcessBoxes*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == boxes.processId && IsMessageBox(window))
+        boxes.found.push_back(window);
+    return TRUE;
+}
+
+const int iconSize = 32;
+
+std::vector<COLORREF> Pixels(HDC dc)
+{
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < iconSize; ++y)
+        for (int x = 0; x < iconSize; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    return pixels;
+}
+
+// Icon handles belong to the process that loaded them, so a box of another
+// process is read by its pixels: what the icon control shows on screen...
+std::vector<COLORREF> IconControlPixels(HWND iconControl)
+{
+    RECT place;
+    GetWindowRect(iconControl, &place);
+    HDC screen = GetDC(NULL);
+    HDC copy = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, iconSize, iconSize);
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, iconSize, iconSize, screen, place.left, place.top, SRCCOPY);
+    std::vector<COLORREF> pixels = Pixels(copy);
+    SelectObject(copy, old);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(NULL, screen);
+    return pixels;
+}
+
+// ...against the system icon drawn here on the same background, taken from
+// the control's top-left pixel, where no system icon draws.
+std::vector<COLORREF> SystemIconPixels(LPCSTR name, COLORREF background)
+{
+    HDC screen = GetDC(NULL);
+    HDC canvas = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, iconSize, iconSize);
+    HGDIOBJ old = SelectObject(canvas, bitmap);
+    RECT area = {0, 0, iconSize, iconSize};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(canvas, &area, brush);
+    DeleteObject(brush);
+    DrawIcon(canvas, 0, 0, LoadIconA(NULL, name));
+    std::vector<COLORREF> pixels = Pixels(canvas);
+    SelectObject(canvas, old);
+    DeleteObject(bitmap);
+    DeleteDC(canvas);
+    ReleaseDC(NULL, screen);
+    return pixels;
+}
+
+MessageBoxWatcher* activeWatcher = NULL;
+HHOOK watcherHook = NULL;
+
+LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE && activeWatcher != NULL && IsMessageBox(reinterpret_cast<HWND>(wParam))) {
+        HWND box = reinterpret_cast<HWND>(wParam);
+        // Read now, close from the box's own loop once activation is done.
+        SeenMessageBox seen = ReadAndCloseMessageBox(box);
+        activeWatcher->seen.push_back(seen);
+        if (activeWatcher->onBox) {
+            std::function<void(const SeenMessageBox&)> onBox = activeWatcher->onBox;
+            onBox(seen);
+        }
+    }
+    return CallNextHookEx(watcherHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+TempFolder::TempFolder()
+{
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static unsigned serial = 0;
+    char name[MAX_PATH];
+    std::snprintf(name, sizeof name, "%spindle-test-%lu-%u", base, GetCurrentProcessId(), ++serial);
+    path = name;
+    RemoveTree(path);
+    CreateDirectoryA(path.c_str(), NULL);
+}
+
+TempFolder::~TempFolder()
+{
+    RemoveTree(path);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, NULL);
+    CloseHandle(file);
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return "";
+    std::string bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, NULL) && got > 0)
+        bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+bool FileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void WriteSparseFile(const std::string& path, const std::string& head, uint64_t size)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD returned = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, NULL, 0, NULL, 0, &returned, NULL);
+    DWORD written = 0;
+    WriteFile(file, head.data(), DWORD(head.size()), &written, NULL);
+    LARGE_INTEGER end;
+    end.QuadPart = LONGLONG(size);
+    SetFilePointerEx(file, end, NULL, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+}
+
+std::string ClipboardText()
+{
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)
+        Sleep(20);
+    std::string text = "<none>";
+    HANDLE data = GetClipboardData(CF_TEXT);
+    if (data != NULL) {
+        const char* bytes = static_cast<const char*>(GlobalLock(data));
+        if (bytes != NULL)
+            text = bytes;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)
+        Sleep(20);
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+}
+
+ClipboardHolder::ClipboardHolder()
+{
+    window = CreateWindowExA(0, "STATIC", "clipboard holder", 0, 0, 0, 1, 1, HWND_MESSAGE, NULL, NULL, NULL);
+    holding = OpenClipboard(window) != FALSE;
+}
+
+ClipboardHolder::~ClipboardHolder()
+{
+    if (holding)
+        CloseClipboard();
+    DestroyWindow(window);
+}
+
+SeenMessageBox ReadAndCloseMessageBox(HWND box)
+{
+    SeenMessageBox seen = {};
+    seen.owner = GetWindow(box, GW_OWNER);
+    seen.caption = WindowText(box);
+    HWND text = GetDlgItem(box, 0xFFFF);
+    seen.text = text != NULL ? WindowText(text) : "";
+    // The icon control's id: 20 on Windows, stc1 (1088) under Wine.
+    HWND icon = GetDlgItem(box, 0x14);
+    if (icon == NULL)
+        icon = GetDlgItem(box, 0x440);
+    seen.hasIcon = icon != NULL && IsWindowVisible(icon);
+    if (seen.hasIcon) {
+        UpdateWindow(box);
+        Sleep(200);  // the box's process may still be drawing it
+        std::vector<COLORREF> shown = IconControlPixels(icon);
+        seen.isWarning = shown == SystemIconPixels(IDI_EXCLAMATION, shown[0]);
+        seen.isInformation = shown == SystemIconPixels(IDI_ASTERISK, shown[0]);
+    }
+    for (HWND child = GetWindow(box, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[16] = "";
+        GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, "Button") == 0 && IsWindowVisible(child))
+            ++seen.buttons;
+    }
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return seen;
+}
+
+MessageBoxWatcher::MessageBoxWatcher()
+{
+    activeWatcher = this;
+    watcherHook = SetWindowsHookExA(WH_CBT, WatchActivation, NULL, GetCurrentThreadId());
+}
+
+MessageBoxWatcher::~MessageBoxWatcher()
+{
+    UnhookWindowsHookEx(watcherHook);
+    watcherHook = NULL;
+    activeWatcher = NULL;
+}
+
+std::string TestProgramFolder()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, MAX_PATH);
+    *std::strrchr(path, '\\') = '\0';
+    return path;
+}
+
+std::string PindleExePath()
+{
+    std::string folder = TestProgramFolder();
+    return folder.substr(0, folder.rfind('\\')) + "\\Pindle.exe";
+}
+
+PindleRun RunPindle(const std::string& folder, const std::string& tail, const std::string& workDir, DWORD timeoutMs)
+{
+    PindleRun run = {};
+    std::string program = folder + "\\Pindle.exe";
+    if (!FileExists(program))
+        CopyFileA(PindleExePath().c_str(), program.c_str(), FALSE);
+    std::string commandLine = "\"" + program + "\"" + (tail.empty() ? "" : " " + tail);
+    std::vector<char> writable(commandLine.begin(), commandLine.end());
+    writable.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string directory = workDir.empty() ? folder : workDir;
+    if (!CreateProcessA(program.c_str(), writable.data(), NULL, NULL, FALSE, 0, NULL, directory.c_str(), &startup,
+                        &process))
+        return run;
+    DWORD waited = 0;
+    std::vector<HWND> closed;
+    while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+        ProcessBoxes boxes = {process.dwProcessId, {}};
+        EnumWindows(CollectProcessBoxes, reinterpret_cast<LPARAM>(&boxes));
+        for (HWND box : boxes.found) {
+            if (std::find(closed.begin(), closed.end(), box) != closed.end())
+                continue;
+            Sleep(100);  // let the box finish drawing its parts
+            run.boxes.push_back(ReadAndCloseMessageBox(box));
+            closed.push_back(box);
+        }
+        waited += 50;
+        if (waited > timeoutMs) {
+            TerminateProcess(process.hProcess, 99);
+            WaitForSingleObject(process.hProcess, INFINITE);
+            break;
+        }
+    }
+    run.finished = waited <= timeoutMs;
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return run;
+}

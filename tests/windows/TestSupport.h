@@ -1,0 +1,82 @@
+// What the Windows tests share: temporary folders, the clipboard as another
+// program sees it, the real Pindle.exe as a child process, and message boxes
+// found, read and closed by the test itself.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with its files.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    std::string Path(const std::string& name) const { return path + "\\" + name; }
+    std::string path;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);  // empty if missing
+bool FileExists(const std::string& path);
+// A sparse file of the given size whose first bytes are head.
+void WriteSparseFile(const std::string& path, const std::string& head, uint64_t size);
+
+// The clipboard's CF_TEXT bytes, or "<none>" when it holds no text.
+std::string ClipboardText();
+void SetClipboardText(const std::string& text);
+
+// Holds the clipboard open with a window of this process, as another program
+// would, until destroyed.
+class ClipboardHolder {
+public:
+    ClipboardHolder();
+    ~ClipboardHolder();
+    bool holding;
+
+private:
+    HWND window;
+};
+
+// One message box as a user sees it.
+struct SeenMessageBox {
+    HWND owner;
+    std::string caption;
+    std::string text;
+    bool hasIcon;       // the box shows an icon (warning, information, ...)
+    bool isWarning;     // the icon is the system's warning icon
+    bool isInformation; // the icon is the system's information icon
+    int buttons;        // number of push buttons
+};
+
+// Reads a box's parts (cross-process safe: WM_GETTEXT) and closes it with OK.
+SeenMessageBox ReadAndCloseMessageBox(HWND box);
+
+// Message boxes shown by this thread, read and closed as they appear. While
+// onBox is set, it runs in the box's own message loop before the box closes.
+class MessageBoxWatcher {
+public:
+    MessageBoxWatcher();
+    ~MessageBoxWatcher();
+    std::vector<SeenMessageBox> seen;
+    std::function<void(const SeenMessageBox&)> onBox;
+};
+
+// The result of a run of the real Pindle.exe.
+struct PindleRun {
+    DWORD exitCode;
+    bool finished;  // ended within the time limit
+    std::vector<SeenMessageBox> boxes;
+};
+
+// Copies Pindle.exe into folder, starts it there with the given command-line
+// tail (after the quoted program path) and the working directory workDir (or
+// folder), closes every box it shows, and waits for it to end.
+PindleRun RunPindle(const std::string& folder, const std::string& tail, const std::string& workDir = "",
+                    DWORD timeoutMs = 20000);
+
+// The folder of the test programs; Pindle.exe lies one level up.
+std::string TestProgramFolder();
+std::string PindleExePath();
