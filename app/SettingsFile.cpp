@@ -72,8 +72,17 @@ int SettingsFile::Write()
         return 1;
     if (!MayReplace(fileName))
         return 2;
+    // The new copy goes beside the file, so the replace is a rename within
+    // one folder and never a copy across drives.
+    char folder[261];
+    lstrcpynA(folder, fileName, sizeof folder);
+    long lastBackslash = FindLastBackslash(folder, IsAnsiLeadByte);
+    if (lastBackslash < 0)
+        lstrcpyA(folder, ".");
+    else
+        folder[lastBackslash + 1] = '\0';
     char temporaryName[MAX_PATH];
-    if (!GetTempFileNameA(".", "Qd", 0, temporaryName))
+    if (!GetTempFileNameA(folder, "Qd", 0, temporaryName))
         return 2;
     if (!WriteWholeFile(temporaryName, block, blockSize) ||
         !MoveFileExA(temporaryName, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -1,0 +1,161 @@
+// Quill.dat: reading, and a save that never loses the stored settings, on a
+// full disk, a read-only file or folder, or a file another program holds.
+#include "app/SettingsFile.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Block {
+    char bytes[1025];
+};
+
+std::string BlockBytes(const std::string& templateText, char confirm)
+{
+    std::string block = templateText;
+    block.resize(1024, '\0');
+    return block + confirm;
+}
+
+class SettingsFileTest : public testing::Test {
+protected:
+    void SetUp() override { std::memset(&block, 0, sizeof block); }
+    SettingsFile Open(const std::string& path) { return SettingsFile(path.c_str(), &block, sizeof block); }
+    std::string Stored() const { return std::string(block.bytes, sizeof block.bytes); }
+
+    TempFolder folder;
+    Block block;
+};
+
+TEST_F(SettingsFileTest, ConstructionMakesTheProgramFolderCurrent)
+{
+    SettingsFile file = Open("Quill.dat");
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    EXPECT_STREQ(file.directory, TestProgramFolder().c_str());
+    EXPECT_STREQ(current, TestProgramFolder().c_str());
+    EXPECT_STREQ(file.fileName, "Quill.dat");
+    EXPECT_EQ(file.blockSize, 1025u);
+}
+
+TEST_F(SettingsFileTest, ReadFillsWhatTheFileHolds)
+{
+    struct {
+        const char* what;
+        std::string content;
+        std::string expected;
+    } cases[] = {
+        {"empty file", "", std::string(1025, '\0')},
+        {"10 bytes", "0123456789", "0123456789" + std::string(1015, '\0')},
+        {"full block", BlockBytes("%n", 2), BlockBytes("%n", 2)},
+        {"longer file", BlockBytes("%w", 1) + "tail", BlockBytes("%w", 1)},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        WriteBytes(folder.Path("Quill.dat"), c.content);
+        SettingsFile file = Open(folder.Path("Quill.dat"));
+        EXPECT_EQ(file.Read(), 0) << c.what;
+        EXPECT_EQ(Stored(), c.expected) << c.what;
+    }
+}
+
+TEST_F(SettingsFileTest, ReadReportsAFileItCannotOpen)
+{
+    EXPECT_EQ(Open(folder.Path("none.dat")).Read(), 2);
+    EXPECT_EQ(Open("").Read(), 1);
+    WriteBytes(folder.Path("held.dat"), BlockBytes("x", 0));
+    HANDLE held = CreateFileA(folder.Path("held.dat").c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_EQ(Open(folder.Path("held.dat")).Read(), 2);
+    CloseHandle(held);
+    EXPECT_EQ(Stored(), std::string(1025, '\0')) << "a failed read leaves the block as it was";
+}
+
+TEST_F(SettingsFileTest, WriteStoresTheWholeBlockAndLeavesNoTemporaryFile)
+{
+    std::string path = folder.Path("Quill.dat");
+    WriteBytes(path, BlockBytes("a much longer older template", 1));
+    std::memcpy(block.bytes, BlockBytes("short", 0).data(), 1025);
+    std::memcpy(block.bytes + 6, "older", 5);  // bytes behind the terminator are stored as they are
+    EXPECT_EQ(Open(path).Write(), 0);
+    EXPECT_EQ(ReadBytes(path), Stored());
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(folder.Path("Qd*").c_str(), &entry);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "left behind: " << entry.cFileName;
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+    EXPECT_EQ(Open("").Write(), 1);
+}
+
+TEST_F(SettingsFileTest, WriteThatCannotReplaceKeepsTheOldFile)
+{
+    std::string path = folder.Path("Quill.dat");
+    const std::string old = BlockBytes("old template", 1);
+    std::memcpy(block.bytes, BlockBytes("new template", 0).data(), 1025);
+
+    WriteBytes(path, old);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(Open(path).Write(), 2) << "read-only file";
+    EXPECT_EQ(ReadBytes(path), old);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_EQ(Open(path).Write(), 2) << "held open by another program";
+    CloseHandle(held);
+    EXPECT_EQ(ReadBytes(path), old);
+
+    EXPECT_EQ(Open(folder.Path("no folder\\Quill.dat")).Write(), 2) << "missing folder";
+}
+
+// Fills the disk until not one more byte fits.
+void FillDisk(const std::string& path)
+{
+    HANDLE filler = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    std::string chunk(4096, 'f');
+    DWORD written = 0;
+    for (size_t size = chunk.size(); size > 0; size /= 2)
+        while (WriteFile(filler, chunk.data(), DWORD(size), &written, NULL) && written == size) {
+        }
+    CloseHandle(filler);
+}
+
+TEST_F(SettingsFileTest, WriteOnAFullDiskKeepsTheOldFile)
+{
+    const char* tinyDisk = std::getenv("PINDLE_TINY_DISK");
+    if (tinyDisk == NULL || !FileExists(std::string(tinyDisk) + "\\.tiny-disk"))
+        GTEST_SKIP() << "no tiny disk mounted (needs root): PINDLE_TINY_DISK";
+    std::string path = std::string(tinyDisk) + "\\Quill.dat";
+    const std::string old = BlockBytes("saved before the disk filled", 1);
+    WriteBytes(path, old);
+    FillDisk(std::string(tinyDisk) + "\\filler");
+    std::memcpy(block.bytes, BlockBytes("new template", 0).data(), 1025);
+    EXPECT_EQ(Open(path).Write(), 2);
+    EXPECT_EQ(ReadBytes(path), old);
+    DeleteFileA((std::string(tinyDisk) + "\\filler").c_str());
+    EXPECT_EQ(Open(path).Write(), 0) << "with room again the save goes through";
+    EXPECT_EQ(ReadBytes(path), Stored());
+    DeleteFileA(path.c_str());
+}
+
+TEST(LoadSettings, InstallsDefaultsOrEndsAnUnterminatedTemplate)
+{
+    // settingsFile is the program's own: Quill.dat beside this test program.
+    std::string path = TestProgramFolder() + "\\Quill.dat";
+    DeleteFileA(path.c_str());
+    std::memset(&settingsBlock, 0x55, sizeof settingsBlock);
+    LoadSettings();
+    EXPECT_STREQ(settingsBlock.templateText, "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">");
+    EXPECT_EQ(settingsBlock.confirmOnCopy, 0);
+
+    WriteBytes(path, std::string(1024, 'x') + '\1');
+    LoadSettings();
+    EXPECT_EQ(std::string(settingsBlock.templateText), std::string(1023, 'x'));
+    EXPECT_EQ(settingsBlock.confirmOnCopy, 1);
+    DeleteFileA(path.c_str());
+}
+
+}  // namespace
