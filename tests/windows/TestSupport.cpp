@@ -283,9 +283,9 @@ std::string PindleExePath()
     return folder.substr(0, folder.rfind('\\')) + "\\Pindle.exe";
 }
 
-PindleRun RunPindle(const std::string& folder, const std::string& tail, const std::string& workDir, DWORD timeoutMs)
+PindleProcess::PindleProcess(const std::string& folder, const std::string& tail, const std::string& workDir)
+    : process()
 {
-    PindleRun run = {};
     std::string program = folder + "\\Pindle.exe";
     if (!FileExists(program))
         CopyFileA(PindleExePath().c_str(), program.c_str(), FALSE);
@@ -294,33 +294,104 @@ PindleRun RunPindle(const std::string& folder, const std::string& tail, const st
     writable.push_back('\0');
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
     std::string directory = workDir.empty() ? folder : workDir;
     if (!CreateProcessA(program.c_str(), writable.data(), NULL, NULL, FALSE, 0, NULL, directory.c_str(), &startup,
                         &process))
-        return run;
+        process = PROCESS_INFORMATION();
+}
+
+PindleProcess::~PindleProcess()
+{
+    if (!started())
+        return;
+    Kill();
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+namespace {
+
+struct ProcessMainWindow {
+    DWORD processId;
+    HWND window;
+};
+
+BOOL CALLBACK FindProcessMainWindow(HWND window, LPARAM context)
+{
+    ProcessMainWindow& found = *reinterpret_cast<ProcessMainWindow*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (owner == found.processId && std::strcmp(className, "Pindle") == 0 && IsWindowVisible(window))
+        found.window = window;
+    return TRUE;
+}
+
+}  // namespace
+
+HWND PindleProcess::MainWindow(DWORD timeoutMs)
+{
+    ProcessMainWindow found = {process.dwProcessId, NULL};
+    for (DWORD waited = 0; found.window == NULL && waited <= timeoutMs; waited += 50) {
+        EnumWindows(FindProcessMainWindow, reinterpret_cast<LPARAM>(&found));
+        if (found.window == NULL)
+            Sleep(50);
+    }
+    if (found.window != NULL)
+        WaitForInputIdle(process.hProcess, 5000);
+    return found.window;
+}
+
+std::vector<SeenMessageBox> PindleProcess::CloseBoxesFor(DWORD milliseconds)
+{
+    std::vector<SeenMessageBox> seen;
     DWORD waited = 0;
-    std::vector<HWND> closed;
-    while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+    do {
         ProcessBoxes boxes = {process.dwProcessId, {}};
         EnumWindows(CollectProcessBoxes, reinterpret_cast<LPARAM>(&boxes));
         for (HWND box : boxes.found) {
-            if (std::find(closed.begin(), closed.end(), box) != closed.end())
+            if (std::find(closedBoxes.begin(), closedBoxes.end(), box) != closedBoxes.end())
                 continue;
             Sleep(100);  // let the box finish drawing its parts
-            run.boxes.push_back(ReadAndCloseMessageBox(box));
-            closed.push_back(box);
+            seen.push_back(ReadAndCloseMessageBox(box));
+            closedBoxes.push_back(box);
         }
         waited += 50;
-        if (waited > timeoutMs) {
-            TerminateProcess(process.hProcess, 99);
-            WaitForSingleObject(process.hProcess, INFINITE);
-            break;
-        }
+    } while (waited < milliseconds && WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT);
+    return seen;
+}
+
+bool PindleProcess::WaitForExit(DWORD timeoutMs, std::vector<SeenMessageBox>* boxes)
+{
+    std::vector<SeenMessageBox> seen = CloseBoxesFor(timeoutMs);
+    if (boxes != NULL)
+        boxes->insert(boxes->end(), seen.begin(), seen.end());
+    return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+}
+
+void PindleProcess::Kill()
+{
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, 10000);
     }
-    run.finished = waited <= timeoutMs;
-    GetExitCodeProcess(process.hProcess, &run.exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+}
+
+DWORD PindleProcess::ExitCode() const
+{
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process.hProcess, &code);
+    return code;
+}
+
+PindleRun RunPindle(const std::string& folder, const std::string& tail, const std::string& workDir, DWORD timeoutMs)
+{
+    PindleRun run = {};
+    PindleProcess pindle(folder, tail, workDir);
+    if (!pindle.started())
+        return run;
+    run.finished = pindle.WaitForExit(timeoutMs, &run.boxes);
+    run.exitCode = pindle.ExitCode();
     return run;
 }

@@ -64,6 +64,29 @@ public:
     std::function<void(const SeenMessageBox&)> onBox;
 };
 
+// A running copy of the real Pindle.exe, started in folder (where it is
+// copied) with the given tail; killed if still running when destroyed.
+class PindleProcess {
+public:
+    PindleProcess(const std::string& folder, const std::string& tail, const std::string& workDir = "");
+    ~PindleProcess();
+    bool started() const { return process.hProcess != NULL; }
+    // Waits for the main window to show; null if it does not within the time.
+    HWND MainWindow(DWORD timeoutMs = 10000);
+    // Reads and closes the process's message boxes as they come, for the
+    // given time or until the process ends.
+    std::vector<SeenMessageBox> CloseBoxesFor(DWORD milliseconds);
+    // Waits for the end, closing boxes meanwhile; false on time-out.
+    bool WaitForExit(DWORD timeoutMs, std::vector<SeenMessageBox>* boxes = NULL);
+    void Kill();
+    DWORD ExitCode() const;
+
+    PROCESS_INFORMATION process;
+
+private:
+    std::vector<HWND> closedBoxes;
+};
+
 // The result of a run of the real Pindle.exe.
 struct PindleRun {
     DWORD exitCode;

@@ -1,0 +1,232 @@
+// Faults around the real Pindle.exe: a save that cannot be made never loses
+// the stored template, and a copy that cannot be made never loses the
+// clipboard's content.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const int templateEditId = 1;
+const int saveButtonId = 3;
+const std::string savedMessage = "保存しました。";
+const std::string defaultTemplate = "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">";
+
+std::string Settings(const std::string& templateText, char confirm)
+{
+    std::string block = templateText;
+    block.resize(1024, '\0');
+    return block + confirm;
+}
+
+// What a save of newTemplate over the loaded block stores: the new text and
+// its NUL over the old bytes, which stay behind it.
+std::string SavedOver(const std::string& old, const std::string& newTemplate)
+{
+    std::string block = old;
+    block.replace(0, newTemplate.size() + 1, newTemplate + '\0');
+    return block;
+}
+
+std::string ControlText(HWND control)
+{
+    char text[2048] = "";
+    SendMessageA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Types a template into the running program and presses its save button, as
+// a user would; returns the boxes shown within a second and a half.
+std::vector<SeenMessageBox> SaveTemplate(PindleProcess& pindle, HWND mainWindow, const std::string& text)
+{
+    SendMessageA(GetDlgItem(mainWindow, templateEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    PostMessageA(GetDlgItem(mainWindow, saveButtonId), BM_CLICK, 0, 0);
+    return pindle.CloseBoxesFor(1500);
+}
+
+void Close(PindleProcess& pindle, HWND mainWindow)
+{
+    PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(pindle.WaitForExit(10000));
+    EXPECT_EQ(pindle.ExitCode(), 0u);
+}
+
+bool HasLeftovers(const std::string& folder)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\Qd*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+
+// A disk prepared by the test run (tests/wine/tiny-disk); skipped without one.
+std::string PreparedDisk(const char* variable)
+{
+    const char* disk = std::getenv(variable);
+    if (disk == NULL || !FileExists(std::string(disk) + "\\.tiny-disk"))
+        return "";
+    return disk;
+}
+
+TEST(SaveFaults, ASuccessfulSaveSaysSoAndStoresTheBlock)
+{
+    TempFolder folder;
+    const std::string old = Settings("a longer template that was saved before", 1);
+    WriteBytes(folder.Path("Quill.dat"), old);
+    PindleProcess pindle(folder.path, "");
+    HWND window = pindle.MainWindow();
+    ASSERT_NE(window, HWND(NULL));
+    EXPECT_EQ(ControlText(GetDlgItem(window, templateEditId)), "a longer template that was saved before");
+    std::vector<SeenMessageBox> boxes = SaveTemplate(pindle, window, "%n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, savedMessage);
+    EXPECT_EQ(boxes[0].owner, window);
+    EXPECT_EQ(ReadBytes(folder.Path("Quill.dat")), SavedOver(old, "%n"));
+    EXPECT_FALSE(HasLeftovers(folder.path));
+    Close(pindle, window);
+}
+
+struct SaveFault {
+    const char* what;
+    void (*arrange)(const std::string& quill);
+    void (*release)(const std::string& quill);
+    bool loadsDefaults;  // the program could not read the file at start
+};
+
+void MakeReadOnly(const std::string& quill) { SetFileAttributesA(quill.c_str(), FILE_ATTRIBUTE_READONLY); }
+void MakeWritable(const std::string& quill) { SetFileAttributesA(quill.c_str(), FILE_ATTRIBUTE_NORMAL); }
+HANDLE heldQuill = INVALID_HANDLE_VALUE;
+void HoldOpen(const std::string& quill)
+{
+    heldQuill = CreateFileA(quill.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+}
+void LetGo(const std::string&) { CloseHandle(heldQuill); }
+
+class SaveFaults : public testing::TestWithParam<SaveFault> {};
+
+TEST_P(SaveFaults, ShowNothingAndKeepTheStoredFile)
+{
+    const SaveFault& fault = GetParam();
+    TempFolder folder;
+    const std::string quill = folder.Path("Quill.dat");
+    const std::string old = Settings("saved template %n", 1);
+    WriteBytes(quill, old);
+    fault.arrange(quill);
+    {
+        PindleProcess pindle(folder.path, "");
+        HWND window = pindle.MainWindow();
+        ASSERT_NE(window, HWND(NULL));
+        EXPECT_EQ(ControlText(GetDlgItem(window, templateEditId)),
+                  fault.loadsDefaults ? defaultTemplate : "saved template %n");
+        EXPECT_TRUE(SaveTemplate(pindle, window, "new %w").empty()) << "no box after a failed save";
+        Close(pindle, window);
+    }
+    fault.release(quill);
+    EXPECT_EQ(ReadBytes(quill), old);
+    EXPECT_FALSE(HasLeftovers(folder.path));
+}
+
+void PrintTo(const SaveFault& fault, std::ostream* out) { *out << fault.what; }
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaults, testing::Values(
+    SaveFault{"read-only Quill.dat", MakeReadOnly, MakeWritable, false},
+    SaveFault{"Quill.dat held open by another program", HoldOpen, LetGo, true}));
+
+TEST(SaveFaults, FullDiskKeepsTheStoredFile)
+{
+    std::string disk = PreparedDisk("PINDLE_TINY_DISK");
+    if (disk.empty())
+        GTEST_SKIP() << "no tiny disk mounted (needs root)";
+    std::string folder = disk + "\\full";
+    CreateDirectoryA(folder.c_str(), NULL);
+    const std::string quill = folder + "\\Quill.dat";
+    const std::string old = Settings("saved before the disk filled", 0);
+    WriteBytes(quill, old);
+    PindleProcess pindle(folder, "");
+    HWND window = pindle.MainWindow();
+    ASSERT_NE(window, HWND(NULL));
+    // Fill what is left of the disk, byte by byte at the end.
+    std::string filler = disk + "\\filler";
+    HANDLE file = CreateFileA(filler.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    std::string chunk(4096, 'f');
+    DWORD written = 0;
+    for (size_t size = chunk.size(); size > 0; size /= 2)
+        while (WriteFile(file, chunk.data(), DWORD(size), &written, NULL) && written == size) {
+        }
+    CloseHandle(file);
+
+    EXPECT_TRUE(SaveTemplate(pindle, window, "new template").empty());
+    EXPECT_EQ(ReadBytes(quill), old);
+    EXPECT_FALSE(HasLeftovers(folder));
+    DeleteFileA(filler.c_str());
+    std::vector<SeenMessageBox> boxes = SaveTemplate(pindle, window, "new template");
+    ASSERT_EQ(boxes.size(), 1u) << "with room again the save goes through";
+    EXPECT_EQ(boxes[0].text, savedMessage);
+    EXPECT_EQ(ReadBytes(quill), SavedOver(old, "new template"));
+    Close(pindle, window);
+    DeleteFileA(quill.c_str());
+    DeleteFileA((folder + "\\Pindle.exe").c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+TEST(SaveFaults, ReadOnlyFolderKeepsTheStoredFile)
+{
+    std::string disk = PreparedDisk("PINDLE_READONLY_DISK");
+    if (disk.empty())
+        GTEST_SKIP() << "no read-only disk mounted (needs root)";
+    const std::string old = ReadBytes(disk + "\\Quill.dat");
+    ASSERT_EQ(old.size(), 1025u);
+    PindleProcess pindle(disk, "");
+    HWND window = pindle.MainWindow();
+    ASSERT_NE(window, HWND(NULL));
+    EXPECT_EQ(ControlText(GetDlgItem(window, templateEditId)), std::string(old.c_str()));
+    EXPECT_TRUE(SaveTemplate(pindle, window, "new template").empty());
+    Close(pindle, window);
+    EXPECT_EQ(ReadBytes(disk + "\\Quill.dat"), old);
+}
+
+TEST(SaveFaults, KilledDuringSavesLeavesTheOldOrTheNewFileNeverATornOne)
+{
+    TempFolder folder;
+    const std::string quill = folder.Path("Quill.dat");
+    const std::string old = Settings(std::string(600, 'o'), 0);
+    const std::string fresh = SavedOver(old, std::string(900, 'n'));
+    int keptOld = 0, keptNew = 0;
+    for (int round = 0; round < 24; ++round) {
+        WriteBytes(quill, old);
+        PindleProcess pindle(folder.path, "");
+        HWND window = pindle.MainWindow();
+        ASSERT_NE(window, HWND(NULL));
+        SendMessageA(GetDlgItem(window, templateEditId), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(std::string(900, 'n').c_str()));
+        PostMessageA(GetDlgItem(window, saveButtonId), BM_CLICK, 0, 0);
+        Sleep(round % 6);  // kill at spread-out moments around the save
+        pindle.Kill();
+        std::string stored = ReadBytes(quill);
+        ASSERT_TRUE(stored == old || stored == fresh) << "round " << round << ": " << stored.size() << " bytes";
+        (stored == old ? keptOld : keptNew) += 1;
+    }
+    std::printf("killed 24 times around a save: old file kept %d times, new file %d times\n", keptOld, keptNew);
+}
+
+TEST(CopyFaults, AnImageHeldOpenByAnotherProgramWarnsAndLeavesTheClipboard)
+{
+    TempFolder folder;
+    std::string image = folder.Path("held.gif");
+    WriteBytes(image, std::string("GIF89a\x10\x00\x10\x00\x00\x00", 12));
+    HANDLE other = CreateFileA(image.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    SetClipboardText("kept");
+    PindleRun run = RunPindle(folder.path, image);
+    CloseHandle(other);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text, "ファイルのオープンに失敗しました。\nファイル名 : " + image);
+    EXPECT_EQ(ClipboardText(), "kept");
+}
+
+}  // namespace
