@@ -1,0 +1,318 @@
+// Looks at another program's windows the way the end-to-end run needs it:
+// reads one command per line from stdin and answers with one JSON line.
+// Texts go out as hex of their ANSI bytes, so the run decodes them itself.
+//   windows            every top-level window
+//   children HWND      the child windows, with id, text and check state
+//   focus HWND         the focus window of the thread that owns HWND
+//   box HWND           a message box: caption, text, icon, buttons
+//   closebox HWND      a screen point on HWND's close box (by hit-testing)
+//   clipboard          the clipboard's CF_TEXT bytes
+//   setclip HEX        puts the bytes on the clipboard as CF_TEXT
+//   close HWND         sends WM_CLOSE (clean-up only)
+// Control texts are read with WM_GETTEXT: GetWindowTextA does not read
+// another process's controls.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string Unhex(const char* text)
+{
+    std::string out;
+    for (; text[0] && text[1]; text += 2) {
+        char pair[3] = {text[0], text[1], 0};
+        out += char(std::strtoul(pair, NULL, 16));
+    }
+    return out;
+}
+
+std::string Number(long long value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", value);
+    return text;
+}
+
+std::string Handle(HWND window)
+{
+    return Number(static_cast<long long>(reinterpret_cast<UINT_PTR>(window)));
+}
+
+HWND ParseHandle(const char* text)
+{
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(text, NULL, 0)));
+}
+
+std::string WindowText(HWND window)
+{
+    std::vector<char> text(8192, '\0');
+    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        2000, NULL);
+    return text.data();
+}
+
+std::string ClassName(HWND window)
+{
+    char name[256] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string Rect(HWND window)
+{
+    RECT place = {};
+    GetWindowRect(window, &place);
+    return "[" + Number(place.left) + "," + Number(place.top) + "," + Number(place.right - place.left) + "," +
+           Number(place.bottom - place.top) + "]";
+}
+
+// The client area in screen coordinates.
+std::string ClientRect(HWND window)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    return "[" + Number(origin.x) + "," + Number(origin.y) + "," + Number(client.right) + "," +
+           Number(client.bottom) + "]";
+}
+
+std::string Common(HWND window)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    return "\"hwnd\":" + Handle(window) + ",\"class\":\"" + Hex(ClassName(window)) + "\",\"text\":\"" +
+           Hex(WindowText(window)) + "\",\"rect\":" + Rect(window) + ",\"client\":" + ClientRect(window) +
+           ",\"visible\":" + (IsWindowVisible(window) ? "true" : "false") +
+           ",\"enabled\":" + (IsWindowEnabled(window) ? "true" : "false") +
+           ",\"style\":" + Number(GetWindowLongA(window, GWL_STYLE) & 0xFFFFFFFFLL) +
+           ",\"exstyle\":" + Number(GetWindowLongA(window, GWL_EXSTYLE) & 0xFFFFFFFFLL) +
+           ",\"owner\":" + Handle(GetWindow(window, GW_OWNER)) + ",\"pid\":" + Number(processId);
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list)
+{
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+std::string ListTopLevel()
+{
+    std::vector<HWND> found;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));
+    std::string out = "[";
+    for (HWND window : found)
+        out += (out.size() > 1 ? ",{" : "{") + Common(window) + "}";
+    return out + "]";
+}
+
+std::string ListChildren(HWND parent)
+{
+    std::string out = "[";
+    for (HWND child = GetWindow(parent, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT)) {
+        long check = -1;
+        if (lstrcmpiA(ClassName(child).c_str(), "Button") == 0)
+            check = long(SendMessageA(child, BM_GETCHECK, 0, 0));
+        out += (out.size() > 1 ? ",{" : "{") + Common(child) + ",\"id\":" + Number(GetDlgCtrlID(child)) +
+               ",\"check\":" + Number(check) + "}";
+    }
+    return out + "]";
+}
+
+std::string Focus(HWND window)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    DWORD thread = GetWindowThreadProcessId(window, NULL);
+    if (!GetGUIThreadInfo(thread, &info))
+        return "{\"focus\":0,\"active\":0}";
+    return "{\"focus\":" + Handle(info.hwndFocus) + ",\"active\":" + Handle(info.hwndActive) + "}";
+}
+
+const int iconSize = 32;
+
+std::vector<COLORREF> Pixels(HDC dc)
+{
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < iconSize; ++y)
+        for (int x = 0; x < iconSize; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    return pixels;
+}
+
+// Icon handles belong to the process that loaded them, so the box's icon is
+// compared by what its control shows on screen...
+std::vector<COLORREF> ScreenPixels(HWND control)
+{
+    RECT place;
+    GetWindowRect(control, &place);
+    HDC screen = GetDC(NULL);
+    HDC copy = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, iconSize, iconSize);
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, iconSize, iconSize, screen, place.left, place.top, SRCCOPY);
+    std::vector<COLORREF> pixels = Pixels(copy);
+    SelectObject(copy, old);
+    DeleteObject(bitmap);
+    DeleteDC(copy);
+    ReleaseDC(NULL, screen);
+    return pixels;
+}
+
+// ...with the system icon drawn here on the control's own background.
+std::vector<COLORREF> SystemIconPixels(LPCSTR name, COLORREF background)
+{
+    HDC screen = GetDC(NULL);
+    HDC canvas = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, iconSize, iconSize);
+    HGDIOBJ old = SelectObject(canvas, bitmap);
+    RECT area = {0, 0, iconSize, iconSize};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(canvas, &area, brush);
+    DeleteObject(brush);
+    DrawIcon(canvas, 0, 0, LoadIconA(NULL, name));
+    std::vector<COLORREF> pixels = Pixels(canvas);
+    SelectObject(canvas, old);
+    DeleteObject(bitmap);
+    DeleteDC(canvas);
+    ReleaseDC(NULL, screen);
+    return pixels;
+}
+
+std::string Box(HWND box)
+{
+    HWND text = GetDlgItem(box, 0xFFFF);
+    // The icon control: id 20 on Windows, stc1 (1088) under Wine; present
+    // in every box, and under Wine still visible, but empty, when the box has
+    // no icon.
+    HWND icon = GetDlgItem(box, 0x14);
+    if (icon == NULL)
+        icon = GetDlgItem(box, 0x440);
+    std::string iconKind = "none";
+    if (icon != NULL && IsWindowVisible(icon) && SendMessageA(icon, STM_GETICON, 0, 0) != 0) {
+        std::vector<COLORREF> shown = ScreenPixels(icon);
+        if (shown == SystemIconPixels(IDI_EXCLAMATION, shown[0]))
+            iconKind = "warning";
+        else if (shown == SystemIconPixels(IDI_ASTERISK, shown[0]))
+            iconKind = "information";
+        else
+            iconKind = "other";
+    }
+    std::string buttons = "[";
+    for (HWND child = GetWindow(box, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (lstrcmpiA(ClassName(child).c_str(), "Button") != 0 || !IsWindowVisible(child))
+            continue;
+        buttons += (buttons.size() > 1 ? ",{" : "{") + Common(child) + ",\"id\":" + Number(GetDlgCtrlID(child)) + "}";
+    }
+    buttons += "]";
+    return "{" + Common(box) + ",\"message\":\"" + Hex(text != NULL ? WindowText(text) : "") + "\",\"icon\":\"" +
+           iconKind + "\",\"buttons\":" + buttons + "}";
+}
+
+std::string CloseBoxPoint(HWND window)
+{
+    RECT place;
+    GetWindowRect(window, &place);
+    long sumX = 0, sumY = 0, count = 0;
+    // The close box lies in the caption, at the window's top.
+    for (int y = place.top; y < place.bottom && y < place.top + 40; ++y)
+        for (int x = place.left; x < place.right; ++x) {
+            LRESULT hit = SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+            if (hit == HTCLOSE) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    if (count == 0)
+        return "null";
+    return "[" + Number(sumX / count) + "," + Number(sumY / count) + "]";
+}
+
+std::string ClipboardText()
+{
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)
+        Sleep(20);
+    std::string out = "null";
+    HANDLE data = GetClipboardData(CF_TEXT);
+    const char* bytes = data != NULL ? static_cast<const char*>(GlobalLock(data)) : NULL;
+    if (bytes != NULL) {
+        out = "\"" + Hex(bytes) + "\"";
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return out;
+}
+
+std::string SetClipboard(const std::string& bytes)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+    std::memcpy(GlobalLock(block), bytes.c_str(), bytes.size() + 1);
+    GlobalUnlock(block);
+    bool opened = false;
+    for (int attempt = 0; attempt < 50 && !(opened = OpenClipboard(NULL)); ++attempt)
+        Sleep(20);
+    if (!opened)
+        return "false";
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+    return "true";
+}
+
+std::string Run(char* line)
+{
+    char* command = std::strtok(line, " \r\n");
+    char* argument = std::strtok(NULL, " \r\n");
+    if (command == NULL)
+        return "null";
+    std::string name = command;
+    if (name == "windows")
+        return ListTopLevel();
+    if (argument == NULL && name != "clipboard")
+        return name == "setclip" ? SetClipboard("") : "{\"error\":\"argument missing\"}";
+    if (name == "children")
+        return ListChildren(ParseHandle(argument));
+    if (name == "focus")
+        return Focus(ParseHandle(argument));
+    if (name == "box")
+        return Box(ParseHandle(argument));
+    if (name == "closebox")
+        return CloseBoxPoint(ParseHandle(argument));
+    if (name == "clipboard")
+        return ClipboardText();
+    if (name == "setclip")
+        return SetClipboard(Unhex(argument));
+    if (name == "close")
+        return PostMessageA(ParseHandle(argument), WM_CLOSE, 0, 0) ? "true" : "false";
+    return "{\"error\":\"unknown command\"}";
+}
+
+}  // namespace
+
+int main()
+{
+    static char line[1 << 16];
+    while (std::fgets(line, sizeof line, stdin) != NULL) {
+        std::string answer = Run(line) + "\n";
+        std::fwrite(answer.data(), 1, answer.size(), stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}

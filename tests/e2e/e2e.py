@@ -1,0 +1,736 @@
+#!/usr/bin/python3
+"""End-to-end run of the real Pindle.exe under Wine in a real X display.
+
+Everything is done as a user does it: real pointer clicks and key presses
+through xdotool, files dragged from a GTK 3 drag source, the clipboard read
+back with xclip, screenshots taken with ImageMagick. WinProbe.exe only reads
+what the windows show (WM_GETTEXT crosses processes) and the raw CF_TEXT
+bytes. Expects DISPLAY and WINEPREFIX of a running test session.
+"""
+import json
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+BUILD = Path(os.environ.get("PINDLE_WINDOWS_BUILD", ROOT / "build" / "windows"))
+CORPUS = Path(os.environ.get("PINDLE_CORPUS_DIR", ROOT.parent / "shared" / "corpus"))
+SHOTS = ROOT / "build" / "e2e-screenshots"
+WINE_RUN = ROOT / "tests" / "wine" / "wine-run"
+
+SCREEN = (1024, 768)
+DEFAULT_TEMPLATE = '<img src="%n" width="%w" height="%h" alt="[%n(%sbytes)]">'
+# Saved before the start, so the edit box must show it instead of the default.
+SAVED_TEMPLATE = '<img src="%n" width="%w" height="%h" alt="%n（%sバイト）">'
+COPIED_CAPTION = "以下の文字列をコピーしました。"
+OPEN_FAILURE = "ファイルのオープンに失敗しました。\nファイル名 : "
+SAVED_TEXT = "保存しました。"
+KEYWORD_CAPTION = "キーワード"
+KEYWORD_HELP = ("%n : ファイル名（パスは含まず）\n%w : 画像の幅\n%h : 画像の高さ\n"
+                "%s : ファイル サイズ\n%% : %")
+TOOLTIP = "ポップアップ ウィンドウを表示/非表示"
+
+# Files as a user has them: Japanese names (表 and ソ end in the byte 0x5C,
+# a backslash, in code page 932) and names with '%', which the keyword rules
+# meet again after %n has put the name in.
+IMAGES = [
+    ("basn2c08.png", "pngsuite/basn2c08.png"),
+    ("表ソース画像.gif", "image-size/valid-gif-sample.gif"),
+    ("100%.jpg", "libjpeg-turbo/testorig.jpg"),
+    ("a%s.png", "libjpeg-turbo/testorig.png"),
+]
+
+
+def sjis(text):
+    return text.encode("cp932")
+
+
+def replace_keyword(text, key, value):
+    """One keyword pass: an occurrence right after a '%' stays."""
+    position = 0
+    while True:
+        found = text.find(key, position)
+        if found < 0:
+            return text
+        if found > 0 and text[found - 1:found] == b"%":
+            position = found + len(key)
+        else:
+            text = text[:found] + value + text[found + len(key):]
+            position = found + len(value)
+
+
+def expand(template, name, width, height, size):
+    text = replace_keyword(template, b"%n", name)
+    for key, number in ((b"%w", width), (b"%h", height), (b"%s", size)):
+        text = replace_keyword(text, key, str(number).encode())
+    return replace_keyword(text, b"%%", b"%")
+
+
+def manifest_row(corpus_file):
+    folder, name = corpus_file.split("/")
+    with open(CORPUS / folder / "MANIFEST.tsv", encoding="utf-8") as manifest:
+        header = manifest.readline().rstrip("\n").split("\t")
+        for line in manifest:
+            row = dict(zip(header, line.rstrip("\n").split("\t")))
+            if row["file"] == name:
+                return int(row["width"]), int(row["height"]), int(row["size"])
+    raise LookupError(corpus_file)
+
+
+class Results:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+        self.group = ""
+
+    def check(self, name, ok, detail=""):
+        if ok:
+            self.passed += 1
+            print("ok    %s: %s" % (self.group, name))
+        else:
+            self.failed += 1
+            print("FAIL  %s: %s %s" % (self.group, name, detail))
+        sys.stdout.flush()
+        return ok
+
+    def equal(self, name, got, want):
+        return self.check(name, got == want, "\n      got  %r\n      want %r" % (got, want))
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True)
+
+
+def click(point):
+    xdotool("mousemove", point[0], point[1])
+    time.sleep(0.15)
+    xdotool("click", "1")
+
+
+def key(name):
+    xdotool("key", name)
+    time.sleep(0.3)
+
+
+def centre(window):
+    x, y, width, height = window["rect"]
+    return x + width // 2, y + height // 2
+
+
+def screenshot(name, rect, margin=4):
+    x, y, width, height = rect
+    x, y = max(0, x - margin), max(0, y - margin)
+    path = SHOTS / (name + ".png")
+    subprocess.run(["import", "-window", "root", "-crop",
+                    "%dx%d+%d+%d" % (width + 2 * margin, height + 2 * margin, x, y), str(path)], check=True)
+    return path
+
+
+def xclip_text():
+    run = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
+                         capture_output=True, timeout=10)
+    return run.stdout.decode("utf-8", "replace") if run.returncode == 0 else None
+
+
+def x_window(name):
+    """Geometry and map state of the X window with exactly this name."""
+    found = subprocess.run(["xdotool", "search", "--name", "^%s$" % name], capture_output=True, text=True)
+    ids = found.stdout.split()
+    if not ids:
+        return None
+    info = subprocess.run(["xwininfo", "-id", ids[0]], capture_output=True, text=True).stdout
+    fields = {}
+    for line in info.splitlines():
+        if ":" in line:
+            label, _, value = line.strip().partition(":")
+            fields[label.strip()] = value.strip()
+    return {"rect": [int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                     int(fields["Width"]), int(fields["Height"])],
+            "mapped": fields["Map State"] == "IsViewable"}
+
+
+class Probe:
+    """WinProbe.exe kept running: one command line in, one JSON line out."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([str(WINE_RUN), str(BUILD / "tools" / "WinProbe.exe")],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def ask(self, *words):
+        self.process.stdin.write((" ".join(map(str, words)) + "\n").encode())
+        self.process.stdin.flush()
+        return decode(json.loads(self.process.stdout.readline()))
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(10)
+
+
+def decode(value):
+    """Turns the probe's hex fields into text (code page 932)."""
+    if isinstance(value, list):
+        return [decode(item) for item in value]
+    if isinstance(value, dict):
+        out = dict(value)
+        for field in ("class", "text", "message"):
+            if field in out:
+                out[field + "_bytes"] = bytes.fromhex(out[field])
+                out[field] = out[field + "_bytes"].decode("cp932", "replace")
+        if "buttons" in out:
+            out["buttons"] = decode(out["buttons"])
+        return out
+    return value
+
+
+class DragSource:
+    """The GTK 3 drag source, at the screen's top-left, out of Pindle's way."""
+
+    place = (20, 20, 80)
+
+    def __init__(self):
+        self.process = subprocess.Popen(["/usr/bin/python3", str(HERE / "dragsource.py"),
+                                         *map(str, self.place)],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=self.read, daemon=True).start()
+        self.expect("ready", 20)
+
+    def read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.strip())
+
+    def expect(self, prefix, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            try:
+                line = self.lines.get(timeout=max(0.01, deadline - time.time()))
+            except queue.Empty:
+                break
+            if line.startswith(prefix):
+                return line
+        raise TimeoutError("drag source never said %r" % prefix)
+
+    def drag(self, paths, target):
+        """Presses on the source, moves in steps onto target and lets go."""
+        self.process.stdin.write(json.dumps([str(path) for path in paths]) + "\n")
+        self.process.stdin.flush()
+        self.expect("files")
+        x, y, size = self.place
+        start = (x + size // 2, y + size // 2)
+        xdotool("mousemove", *start)
+        time.sleep(0.2)
+        xdotool("mousedown", "1")
+        steps = 20
+        for step in range(1, steps + 1):
+            xdotool("mousemove", start[0] + (target[0] - start[0]) * step // steps,
+                    start[1] + (target[1] - start[1]) * step // steps)
+            time.sleep(0.04)
+        time.sleep(0.3)
+        xdotool("mouseup", "1")
+        self.expect("end")
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(10)
+
+
+class Pindle:
+    """One run of the real Pindle.exe from its own folder."""
+
+    def __init__(self, folder, probe):
+        self.folder = folder
+        self.probe = probe
+        self.process = subprocess.Popen([str(WINE_RUN), str(folder / "Pindle.exe")],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.main = self.wait_for(lambda: self.top_level("Pindle", "Pindle Ver.1.5", visible=True), 30)
+        self.pid = self.main["pid"]
+        self.popup_hwnd = self.wait_for(lambda: self.top_level("PnPOPUP"), 10)["hwnd"]
+
+    @staticmethod
+    def wait_for(condition, timeout=10, pause=0.1):
+        deadline = time.time() + timeout
+        while True:
+            value = condition()
+            if value or time.time() > deadline:
+                return value
+            time.sleep(pause)
+
+    def windows(self):
+        return self.probe.ask("windows")
+
+    def top_level(self, class_name, text=None, visible=None):
+        for window in self.windows():
+            if window["class"] != class_name or (text is not None and window["text"] != text):
+                continue
+            if visible is not None and window["visible"] != visible:
+                continue
+            if class_name != "Pindle" and window["pid"] != self.pid:
+                continue
+            return window
+        return None
+
+    def window(self, hwnd):
+        return next((window for window in self.windows() if window["hwnd"] == hwnd), None)
+
+    def popup(self):
+        return self.window(self.popup_hwnd)
+
+    def controls(self):
+        return {control["id"]: control for control in self.probe.ask("children", self.main["hwnd"])}
+
+    def focus(self):
+        return self.probe.ask("focus", self.main["hwnd"])["focus"]
+
+    def boxes(self):
+        return [self.probe.ask("box", window["hwnd"]) for window in self.windows()
+                if window["pid"] == self.pid and window["class"] == "#32770" and window["visible"]]
+
+    def wait_box(self, timeout=10, besides=()):
+        def new_box():
+            fresh = [box for box in self.boxes() if box["hwnd"] not in besides]
+            return fresh[0] if fresh else None
+        box = self.wait_for(new_box, timeout)
+        if box:
+            time.sleep(0.3)  # let it finish drawing before it is read or shot
+            box = self.probe.ask("box", box["hwnd"])
+        return box
+
+    def press_ok(self, box):
+        """Clicks the box's OK button and waits until the box is gone."""
+        click(centre(box["buttons"][0]))
+        def gone():
+            window = self.window(box["hwnd"])
+            return window is None or not window["visible"]
+        return self.wait_for(gone, 5)
+
+    def close_stray_boxes(self):
+        for box in self.boxes():
+            self.probe.ask("close", box["hwnd"])
+        time.sleep(0.3)
+
+    def clipboard(self):
+        value = self.probe.ask("clipboard")
+        return None if value is None else bytes.fromhex(value)
+
+    def wait_clipboard(self, want, timeout=10):
+        return self.wait_for(lambda: self.clipboard() == want, timeout)
+
+    def drop_point(self):
+        """A point of the main window's client area that no control covers:
+        right of the label, left of the toggle."""
+        x, y, _, _ = self.main["client"]
+        return x + 200, y + 8
+
+    def popup_point(self):
+        x, y, width, height = self.popup()["client"]
+        return x + width // 2, y + height // 2
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(10)
+
+
+class Run:
+    def __init__(self, results, probe, source, app, folder, images):
+        self.results, self.probe, self.source = results, probe, source
+        self.app, self.folder, self.images = app, folder, images
+        self.sentinels = 0
+
+    # -- helpers shared by the groups ------------------------------------
+
+    def expected_batch(self, names, template):
+        text = b""
+        for name in names:
+            width, height, size = self.images[name]
+            text += expand(sjis(template), sjis(name), width, height, size) + b"\r\n"
+        return text
+
+    def put_sentinel(self):
+        """Puts a text of our own on the clipboard, to see whether a drop
+        replaced it."""
+        self.sentinels += 1
+        text = b"e2e sentinel %d" % self.sentinels
+        self.probe.ask("setclip", text.hex())
+        self.app.wait_clipboard(text, 5)
+        return text
+
+    def drop(self, names, target):
+        self.source.drag([self.folder / "images" / name for name in names], target)
+
+    def tick(self, wanted):
+        """Clicks the confirm check box until its tick is as wanted."""
+        for _ in range(2):
+            if self.app.controls()[2]["check"] == (1 if wanted else 0):
+                return True
+            click(centre(self.app.controls()[2]))
+            time.sleep(0.3)
+        return self.app.controls()[2]["check"] == (1 if wanted else 0)
+
+    def show_popup(self, shown=True):
+        """Shows the popup with a click on the toggle, or hides it with a
+        click on its close box: while shown it covers the toggle."""
+        if self.app.popup()["visible"] != shown:
+            if shown:
+                click(centre(self.app.controls()[5]))
+            else:
+                click(self.probe.ask("closebox", self.app.popup_hwnd))
+            self.app.wait_for(lambda: self.app.popup()["visible"] == shown, 5)
+        return self.results.equal("popup %s" % ("shown" if shown else "hidden"), self.app.popup()["visible"], shown)
+
+    def check_box(self, box, caption, message, icon, owner):
+        r = self.results
+        if not r.check("a box appeared", box is not None):
+            return False
+        r.equal("box caption", box["text"], caption)
+        r.equal("box text", box["message_bytes"], message)
+        r.equal("box icon", box["icon"], icon)
+        r.equal("box owner", box["owner"], owner)
+        r.equal("box buttons", [button["text"] for button in box["buttons"]], ["OK"])
+        return True
+
+    def drop_and_expect_copy(self, names, target, template, confirm, owner, shot=None):
+        """One drop that must succeed: the batch text on the clipboard as
+        CF_TEXT and as X11 text, and the confirmation box exactly when the
+        confirm box is ticked."""
+        r = self.results
+        self.put_sentinel()
+        want = self.expected_batch(names, template)
+        self.drop(names, target)
+        if confirm:
+            box = self.app.wait_box()
+            if self.check_box(box, COPIED_CAPTION, want, "none", owner):
+                r.equal("clipboard holds the text while the box is open", self.app.clipboard(), want)
+                if shot:
+                    screenshot(shot, box["rect"])
+                r.check("box closes with OK", self.app.press_ok(box))
+        else:
+            self.app.wait_clipboard(want)
+        r.equal("CF_TEXT bytes", self.app.clipboard(), want)
+        # Wine hands CF_TEXT to X11 clients as UTF-8 with LF line ends.
+        r.equal("text read by xclip", xclip_text(), want.decode("cp932").replace("\r\n", "\n"))
+        if not confirm:
+            time.sleep(0.5)
+            r.equal("no box", self.app.boxes(), [])
+
+    # -- the groups ----------------------------------------------------------
+
+    def test_main_window(self):
+        r, app = self.results, self.app
+        main = app.main
+        root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True).stdout
+        r.check("screen is 1024 by 768", "Width: %d" % SCREEN[0] in root and "Height: %d" % SCREEN[1] in root)
+        r.equal("title", main["text"], "Pindle Ver.1.5")
+        r.equal("outer rectangle (Win32)", main["rect"], [362, 334, 300, 100])
+        r.equal("outer rectangle (X11)", x_window("Pindle Ver.1.5"), {"rect": [362, 334, 300, 100], "mapped": True})
+        popup = app.popup()
+        r.check("popup hidden at start", popup is not None and not popup["visible"])
+        screenshot("01-main-window", main["rect"])
+
+    def test_controls(self):
+        r, app = self.results, self.app
+        controls = app.controls()
+        client = app.main["client"]
+        ws_tabstop, es_autohscroll = 0x10000, 0x80
+        bs_autocheckbox, bs_pushlike = 0x3, 0x1000
+        # id, class, text, client x, y, width, height, style bits, check state
+        table = [
+            (0, "Static", "テンプレート:", 5, 5, 128, 12, 0, -1),
+            (1, "Edit", SAVED_TEMPLATE, 10, 20, 270, 18, ws_tabstop | es_autohscroll, -1),
+            (2, "Button", "コピー時に確認する", 10, 50, 110, 13, ws_tabstop | bs_autocheckbox, 0),
+            (3, "Button", "設定を保存", 140, 50, 70, 20, ws_tabstop, 0),
+            (4, "Button", "キーワード", 215, 50, 64, 20, ws_tabstop, 0),
+            (5, "Button", "2", client[2] - 20, 0, 20, 18, ws_tabstop | bs_pushlike | bs_autocheckbox, 0),
+        ]
+        r.equal("control ids", sorted(controls), [row[0] for row in table])
+        for ident, class_name, text, x, y, width, height, bits, check in table:
+            control = controls.get(ident)
+            if not r.check("control %d exists" % ident, control is not None):
+                continue
+            r.equal("control %d class" % ident, control["class"].lower(), class_name.lower())
+            r.equal("control %d text" % ident, control["text"], text)
+            r.equal("control %d place" % ident, control["rect"], [client[0] + x, client[1] + y, width, height])
+            r.equal("control %d style" % ident, (control["style"] & bits, control["visible"]), (bits, True))
+            r.equal("control %d check state" % ident, control["check"], check)
+        # The toggle's tooltip, shown as a user sees it: the mouse rests on it.
+        xdotool("mousemove", *centre(controls[5]))
+        tip = app.wait_for(lambda: next((w for w in app.windows() if w["pid"] == app.pid and
+                                         w["class"] == "tooltips_class32" and w["visible"]), None), 5)
+        if r.check("tooltip shown on the toggle", tip is not None):
+            r.equal("tooltip text", tip["text"], TOOLTIP)
+            time.sleep(0.3)
+            screenshot("02-toggle-tooltip", [app.main["rect"][0], app.main["rect"][1], 420, 140], 0)
+        xdotool("mousemove", 10, 700)
+        time.sleep(0.5)
+
+    def test_tab_order(self):
+        r, app = self.results, self.app
+        controls = app.controls()
+        click(centre(controls[1]))
+        r.equal("click gives the edit box the focus", app.focus(), controls[1]["hwnd"])
+        # The label takes no focus; after the toggle Tab comes round again.
+        for press, ident in (("Tab", 2), ("Tab", 3), ("Tab", 4), ("Tab", 5), ("Tab", 1), ("shift+Tab", 5),
+                             ("shift+Tab", 4)):
+            key(press)
+            r.equal("%s moves the focus to control %d" % (press, ident), app.focus(), controls[ident]["hwnd"])
+        r.equal("no box from moving the focus", app.boxes(), [])
+
+    def test_popup(self):
+        r, app = self.results, self.app
+        main = app.main
+        toggle = app.controls()[5]
+        want_rect = [main["rect"][0] + main["rect"][2] - 64, main["rect"][1], 64, 64]
+        # Each row: how the popup is shown or hidden, then what must follow.
+        # The shown popup lies over the toggle, so the second press is made
+        # from the keyboard, as a user then must.
+        for action, visible in (("click on the toggle", True), ("Space on the toggle", False),
+                                ("click on the toggle", True), ("click on the close box", False),
+                                ("click on the toggle", True)):
+            if action == "click on the toggle":
+                click(centre(toggle))
+            elif action == "Space on the toggle":
+                click(centre(app.controls()[1]))
+                key("shift+Tab")
+                r.equal("shift+Tab from the edit box reaches the toggle", app.focus(), toggle["hwnd"])
+                key("space")
+            else:
+                point = app.probe.ask("closebox", app.popup_hwnd)
+                if not r.check("popup has a close box", point is not None):
+                    continue
+                click(point)
+            app.wait_for(lambda: app.popup()["visible"] == visible, 5)
+            popup = app.popup()
+            label = "after %s: popup %s" % (action, "shown" if visible else "hidden")
+            r.equal(label, popup["visible"], visible)
+            r.equal(label + ", toggle pressed in" if visible else label + ", toggle released",
+                    app.controls()[5]["check"], 1 if visible else 0)
+            r.equal(label + " (X11)", x_window("Pindle")["mapped"], visible)
+            if visible:
+                r.equal(label + " over the main window's top-right corner", popup["rect"], want_rect)
+                r.equal(label + " at the same place in X11", x_window("Pindle")["rect"], want_rect)
+                r.check(label + ", topmost", popup["exstyle"] & 0x8 != 0)
+        xdotool("mousemove", 10, 700)
+        time.sleep(0.3)
+        screenshot("03-popup-over-main-window", main["rect"], 12)
+        r.equal("no box from showing and hiding", app.boxes(), [])
+
+    def test_drops(self):
+        r, app = self.results, self.app
+        self.show_popup()
+        names = [name for name, _ in IMAGES]
+        r.equal("confirm box unticked", app.controls()[2]["check"], 0)
+        for label, target in (("main window", app.drop_point()), ("popup", app.popup_point())):
+            r.group = "drop on the %s" % label
+            self.drop_and_expect_copy(names, target, SAVED_TEMPLATE, False, None)
+
+    def test_confirmation(self):
+        r, app = self.results, self.app
+        self.show_popup()
+        r.check("confirm box ticked by a click", self.tick(True))
+        for label, target, owner, shot in (
+                ("main window", app.drop_point(), app.main["hwnd"], "04-confirmation-main-window"),
+                ("popup", app.popup_point(), app.popup_hwnd, "05-confirmation-popup")):
+            r.group = "confirmed drop on the %s" % label
+            self.drop_and_expect_copy([IMAGES[1][0], IMAGES[0][0]], target, SAVED_TEMPLATE, True, owner, shot)
+
+    def test_open_failure(self):
+        r, app = self.results, self.app
+        self.show_popup()
+        r.check("confirm box ticked", self.tick(True))
+        missing = self.folder / "images" / "消えた画像.png"
+        wine_path = sjis("Z:" + str(missing).replace("/", "\\"))
+        for label, target, owner in (("main window", app.drop_point(), app.main["hwnd"]),
+                                     ("popup", app.popup_point(), app.popup_hwnd)):
+            r.group = "missing file dropped on the %s" % label
+            sentinel = self.put_sentinel()
+            self.source.drag([self.folder / "images" / IMAGES[0][0], missing,
+                              self.folder / "images" / IMAGES[1][0]], target)
+            box = app.wait_box()
+            if self.check_box(box, "Pindle", sjis(OPEN_FAILURE) + wine_path, "warning", owner):
+                if label == "main window":
+                    screenshot("06-open-failure", box["rect"])
+                r.check("box closes with OK", app.press_ok(box))
+            time.sleep(0.7)
+            r.equal("no box after the warning", app.boxes(), [])
+            r.equal("clipboard unchanged", app.clipboard(), sentinel)
+            r.equal("clipboard unchanged for xclip", xclip_text(), sentinel.decode())
+
+    def test_nested_drop(self):
+        r, app = self.results, self.app
+        self.show_popup()
+        r.check("confirm box ticked", self.tick(True))
+        first, second = [IMAGES[0][0]], [IMAGES[2][0], IMAGES[3][0]]
+        first_text = self.expected_batch(first, SAVED_TEMPLATE)
+        second_text = self.expected_batch(second, SAVED_TEMPLATE)
+        self.put_sentinel()
+        self.drop(first, app.drop_point())
+        outer = app.wait_box()
+        if not self.check_box(outer, COPIED_CAPTION, first_text, "none", app.main["hwnd"]):
+            return
+        r.check("main window disabled under its box", not app.window(app.main["hwnd"])["enabled"])
+        r.check("popup still enabled", app.popup()["enabled"])
+        self.drop(second, app.popup_point())
+        inner = app.wait_box(besides=(outer["hwnd"],))
+        if self.check_box(inner, COPIED_CAPTION, second_text, "none", app.popup_hwnd):
+            r.equal("clipboard holds the second batch", app.clipboard(), second_text)
+            r.equal("xclip reads the second batch", xclip_text(),
+                    second_text.decode("cp932").replace("\r\n", "\n"))
+            screenshot("07-nested-confirmations", [300, 250, 440, 300], 0)
+            r.check("inner box closes with OK", app.press_ok(inner))
+        r.equal("outer box still open", [box["hwnd"] for box in app.boxes()], [outer["hwnd"]])
+        r.check("outer box closes with OK", app.press_ok(outer))
+        time.sleep(0.3)
+        r.equal("no box left", app.boxes(), [])
+        r.check("main window enabled again", app.window(app.main["hwnd"])["enabled"])
+        r.equal("clipboard still the second batch", app.clipboard(), second_text)
+
+    def test_escape_and_save(self):
+        r, app = self.results, self.app
+        quill = self.folder / "Quill.dat"
+        # Esc reaches the window as the check box's command; what counts is
+        # the tick the user sees, for the drop and for the save.
+        for tick in (True, False, True):
+            r.group = "Esc with the box %s" % ("ticked" if tick else "unticked")
+            r.check("tick set by a click", self.tick(tick))
+            click(centre(app.controls()[1]))
+            key("Escape")
+            r.equal("tick unchanged by Esc", app.controls()[2]["check"], 1 if tick else 0)
+            self.drop_and_expect_copy([IMAGES[0][0]], app.drop_point(), SAVED_TEMPLATE, tick, app.main["hwnd"])
+            click(centre(app.controls()[1]))
+            key("Escape")
+            click(centre(app.controls()[3]))
+            box = app.wait_box()
+            if self.check_box(box, "Pindle", sjis(SAVED_TEXT), "information", app.main["hwnd"]):
+                if tick:
+                    screenshot("08-saved", box["rect"])
+                r.check("box closes with OK", app.press_ok(box))
+            stored = quill.read_bytes()
+            r.equal("Quill.dat size", len(stored), 1025)
+            r.equal("stored template", stored[:stored.index(b"\0")], sjis(SAVED_TEMPLATE))
+            r.equal("stored confirm byte", stored[1024], 1 if tick else 0)
+
+    def test_keyword_help(self):
+        r, app = self.results, self.app
+        click(centre(app.controls()[4]))
+        box = app.wait_box()
+        if self.check_box(box, KEYWORD_CAPTION, sjis(KEYWORD_HELP), "information", app.main["hwnd"]):
+            screenshot("09-keyword-help", box["rect"])
+            r.check("box closes with OK", app.press_ok(box))
+        r.equal("no box left", app.boxes(), [])
+
+    def test_unsaved_template(self):
+        r, app = self.results, self.app
+        r.check("confirm box unticked", self.tick(False))
+        before = (self.folder / "Quill.dat").read_bytes()
+        edit = app.controls()[1]
+        click(centre(edit))
+        key("End")
+        key("shift+Home")
+        typed = "%n=%wx%h (%s) 100%%"
+        xdotool("type", "--delay", "30", typed)
+        time.sleep(0.3)
+        r.equal("edit box holds the typed text", app.controls()[1]["text"], typed)
+        names = [IMAGES[1][0], IMAGES[3][0]]
+        self.drop_and_expect_copy(names, app.drop_point(), typed, False, None)
+        r.equal("nothing saved", (self.folder / "Quill.dat").read_bytes(), before)
+
+    def test_close(self):
+        r, app = self.results, self.app
+        # The shown popup covers the main window's caption buttons.
+        self.show_popup(False)
+        point = app.probe.ask("closebox", app.main["hwnd"])
+        if r.check("main window has a close box", point is not None):
+            click(point)
+        try:
+            code = app.process.wait(15)
+        except subprocess.TimeoutExpired:
+            code = None
+        r.equal("program ends with exit code 0", code, 0)
+
+
+def main():
+    results = Results()
+    for tool in ("xdotool", "xclip", "xwininfo", "import"):
+        if shutil.which(tool) is None:
+            results.check("tool %s installed" % tool, False)
+    exe = BUILD / "Pindle.exe"
+    probe_exe = BUILD / "tools" / "WinProbe.exe"
+    if not os.environ.get("DISPLAY") or not exe.is_file() or not probe_exe.is_file():
+        results.check("session and build ready", False, "DISPLAY=%r %s %s" % (os.environ.get("DISPLAY"), exe,
+                                                                                probe_exe))
+        return results
+    if SHOTS.exists():
+        shutil.rmtree(SHOTS)
+    SHOTS.mkdir(parents=True)
+
+    folder = Path(tempfile.mkdtemp(prefix="pindle-e2e-"))
+    probe = source = app = None
+    try:
+        shutil.copy(exe, folder / "Pindle.exe")
+        (folder / "images").mkdir()
+        images = {}
+        for name, corpus_file in IMAGES:
+            shutil.copy(CORPUS / corpus_file, folder / "images" / name)
+            images[name] = manifest_row(corpus_file)
+            assert images[name][2] == (folder / "images" / name).stat().st_size, corpus_file
+        # Saved settings: the template, NUL-filled to 1024 bytes, confirm off.
+        (folder / "Quill.dat").write_bytes(sjis(SAVED_TEMPLATE).ljust(1024, b"\0") + b"\0")
+
+        probe = Probe()
+        source = DragSource()
+        app = Pindle(folder, probe)
+        run = Run(results, probe, source, app, folder, images)
+        groups = [
+            ("main window", run.test_main_window),
+            ("controls", run.test_controls),
+            ("Tab", run.test_tab_order),
+            ("popup toggle and close box", run.test_popup),
+            ("drops", run.test_drops),
+            ("confirmation", run.test_confirmation),
+            ("file that cannot be opened", run.test_open_failure),
+            ("nested drop", run.test_nested_drop),
+            ("Esc and save", run.test_escape_and_save),
+            ("keyword help", run.test_keyword_help),
+            ("unsaved template", run.test_unsaved_template),
+            ("closing", run.test_close),
+        ]
+        only = os.environ.get("PINDLE_E2E_ONLY")
+        for name, group in groups:
+            if only and name not in only.split(","):
+                continue
+            results.group = name
+            started = time.time()
+            try:
+                group()
+            except Exception:
+                results.check("ran to its end", False, traceback.format_exc())
+                if app.process.poll() is None:
+                    app.close_stray_boxes()
+            print("      (%s: %.1f s)" % (name, time.time() - started))
+    except Exception:
+        results.check("set-up", False, traceback.format_exc())
+    finally:
+        for part in (app, source, probe):
+            if part is not None:
+                try:
+                    part.stop()
+                except Exception:
+                    pass
+        shutil.rmtree(folder, ignore_errors=True)
+    return results
+
+
+if __name__ == "__main__":
+    started = time.time()
+    outcome = main()
+    print("screenshots in %s; %.0f s" % (SHOTS, time.time() - started))
+    print("%d passed, %d failed" % (outcome.passed, outcome.failed))
+    sys.exit(1 if outcome.failed else 0)
