@@ -128,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Keywords, CommandLineRoad, testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(Paths, CommandLineRoad, testing::Values(
     RoadCase{"relative to the program's folder", {{"Quill.dat", fields}, {"a.gif", Gif(20)}}, "a.gif", "a.gif|300|200|20", ok},
+    RoadCase{"unquoted, blanks at its end kept", {{"Quill.dat", fields}, {"a.gif", Gif(20)}}, "@\\a.gif  ", "a.gif  |300|200|20", ok},
     RoadCase{"quoted", {{"Quill.dat", fields}, {"a b.gif", Gif(20)}}, "\"@\\a b.gif\"", "a b.gif|300|200|20", ok},
     RoadCase{"quoted with a blank after", {{"a b.gif", Gif(20)}}, "\"@\\a b.gif\" ", "@\\a b.gif\"", warns},
     RoadCase{"two quoted paths", {{"a.gif", Gif(20)}, {"b.gif", Gif(20)}}, "\"@\\a.gif\" \"@\\b.gif\"", "@\\a.gif\" \"@\\b.gif", warns},
