@@ -5,7 +5,8 @@
 //   children HWND      the child windows, with id, text and check state
 //   focus HWND         the focus window of the thread that owns HWND
 //   box HWND           a message box: caption, text, icon, buttons
-//   closebox HWND      a screen point on HWND's close box (by hit-testing)
+//   hit HWND CODE      the middle of HWND's points that hit-test as CODE
+//                      (HTCAPTION 2, HTCLOSE 20), or null
 //   clipboard          the clipboard's CF_TEXT bytes
 //   setclip HEX        puts the bytes on the clipboard as CF_TEXT
 //   close HWND         sends WM_CLOSE (clean-up only)
@@ -225,16 +226,16 @@ std::string Box(HWND box)
            iconKind + "\",\"buttons\":" + buttons + "}";
 }
 
-std::string CloseBoxPoint(HWND window)
+std::string HitPoint(HWND window, LRESULT code)
 {
     RECT place;
     GetWindowRect(window, &place);
     long sumX = 0, sumY = 0, count = 0;
-    // The close box lies in the caption, at the window's top.
+    // Caption and close box lie at the window's top.
     for (int y = place.top; y < place.bottom && y < place.top + 40; ++y)
         for (int x = place.left; x < place.right; ++x) {
             LRESULT hit = SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
-            if (hit == HTCLOSE) {
+            if (hit == code) {
                 sumX += x;
                 sumY += y;
                 ++count;
@@ -280,6 +281,7 @@ std::string Run(char* line)
 {
     char* command = std::strtok(line, " \r\n");
     char* argument = std::strtok(NULL, " \r\n");
+    char* second = std::strtok(NULL, " \r\n");
     if (command == NULL)
         return "null";
     std::string name = command;
@@ -293,8 +295,8 @@ std::string Run(char* line)
         return Focus(ParseHandle(argument));
     if (name == "box")
         return Box(ParseHandle(argument));
-    if (name == "closebox")
-        return CloseBoxPoint(ParseHandle(argument));
+    if (name == "hit")
+        return HitPoint(ParseHandle(argument), second != NULL ? std::strtol(second, NULL, 0) : HTCLOSE);
     if (name == "clipboard")
         return ClipboardText();
     if (name == "setclip")

@@ -27,6 +27,7 @@ SHOTS = ROOT / "build" / "e2e-screenshots"
 WINE_RUN = ROOT / "tests" / "wine" / "wine-run"
 
 SCREEN = (1024, 768)
+HTCAPTION, HTCLOSE = 2, 20
 DEFAULT_TEMPLATE = '<img src="%n" width="%w" height="%h" alt="[%n(%sbytes)]">'
 # Saved before the start, so the edit box must show it instead of the default.
 SAVED_TEMPLATE = '<img src="%n" width="%w" height="%h" alt="%n（%sバイト）">'
@@ -382,9 +383,26 @@ class Run:
             if shown:
                 click(centre(self.app.controls()[5]))
             else:
-                click(self.probe.ask("closebox", self.app.popup_hwnd))
+                click(self.probe.ask("hit", self.app.popup_hwnd, HTCLOSE))
             self.app.wait_for(lambda: self.app.popup()["visible"] == shown, 5)
         return self.results.equal("popup %s" % ("shown" if shown else "hidden"), self.app.popup()["visible"], shown)
+
+    def move_popup(self, to):
+        """Drags the popup by its title bar until its top-left is at to."""
+        grip = self.probe.ask("hit", self.app.popup_hwnd, HTCAPTION)
+        if not self.results.check("popup has a title bar", grip is not None):
+            return
+        rect = self.app.popup()["rect"]
+        target = (grip[0] + to[0] - rect[0], grip[1] + to[1] - rect[1])
+        xdotool("mousemove", *grip)
+        time.sleep(0.2)
+        xdotool("mousedown", "1")
+        for step in range(1, 11):
+            xdotool("mousemove", grip[0] + (target[0] - grip[0]) * step // 10,
+                    grip[1] + (target[1] - grip[1]) * step // 10)
+            time.sleep(0.05)
+        xdotool("mouseup", "1")
+        self.app.wait_for(lambda: self.app.popup()["rect"][:2] == list(to), 5)
 
     def check_box(self, box, caption, message, icon, owner):
         r = self.results
@@ -502,7 +520,7 @@ class Run:
                 r.equal("shift+Tab from the edit box reaches the toggle", app.focus(), toggle["hwnd"])
                 key("space")
             else:
-                point = app.probe.ask("closebox", app.popup_hwnd)
+                point = app.probe.ask("hit", app.popup_hwnd, HTCLOSE)
                 if not r.check("popup has a close box", point is not None):
                     continue
                 click(point)
@@ -567,6 +585,16 @@ class Run:
         r, app = self.results, self.app
         self.show_popup()
         r.check("confirm box ticked", self.tick(True))
+        # Without a window manager Wine stacks the new box above the topmost
+        # popup in X, so the user first drags the popup out of the box's way.
+        to = (800, 150)
+        self.move_popup(to)
+        moved = [to[0], to[1], 64, 64]
+        r.equal("popup dragged by its title bar", app.popup()["rect"], moved)
+        r.equal("popup dragged, X11", x_window("Pindle")["rect"], moved)
+        self.show_popup(False)
+        self.show_popup(True)
+        r.equal("shown again where it was left", app.popup()["rect"], moved)
         first, second = [IMAGES[0][0]], [IMAGES[2][0], IMAGES[3][0]]
         first_text = self.expected_batch(first, SAVED_TEMPLATE)
         second_text = self.expected_batch(second, SAVED_TEMPLATE)
@@ -577,6 +605,8 @@ class Run:
             return
         r.check("main window disabled under its box", not app.window(app.main["hwnd"])["enabled"])
         r.check("popup still enabled", app.popup()["enabled"])
+        order = [window["hwnd"] for window in app.windows()]
+        r.check("popup above the box in the window order", order.index(app.popup_hwnd) < order.index(outer["hwnd"]))
         self.drop(second, app.popup_point())
         inner = app.wait_box(besides=(outer["hwnd"],))
         if self.check_box(inner, COPIED_CAPTION, second_text, "none", app.popup_hwnd):
@@ -646,7 +676,7 @@ class Run:
         r, app = self.results, self.app
         # The shown popup covers the main window's caption buttons.
         self.show_popup(False)
-        point = app.probe.ask("closebox", app.main["hwnd"])
+        point = app.probe.ask("hit", app.main["hwnd"], HTCLOSE)
         if r.check("main window has a close box", point is not None):
             click(point)
         try:
