@@ -1,6 +1,7 @@
 // Faults around the real Pindle.exe: a save that cannot be made never loses
 // the stored template, and a copy that cannot be made never loses the
 // clipboard's content.
+#include "TestImages.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,6 @@ const int templateEditId = 1;
 const int saveButtonId = 3;
 const std::string savedMessage = "保存しました。";
 const std::string defaultTemplate = "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">";
-
-std::string Settings(const std::string& templateText, char confirm)
-{
-    std::string block = templateText;
-    block.resize(1024, '\0');
-    return block + confirm;
-}
 
 // What a save of newTemplate over the loaded block stores: the new text and
 // its NUL over the old bytes, which stay behind it.
@@ -75,7 +69,7 @@ std::string PreparedDisk(const char* variable)
 TEST(SaveFaults, ASuccessfulSaveSaysSoAndStoresTheBlock)
 {
     TempFolder folder;
-    const std::string old = Settings("a longer template that was saved before", 1);
+    const std::string old = SettingsBytes("a longer template that was saved before", 1);
     WriteBytes(folder.Path("Quill.dat"), old);
     PindleProcess pindle(folder.path, "");
     HWND window = pindle.MainWindow();
@@ -113,7 +107,7 @@ TEST_P(SaveFaults, ShowNothingAndKeepTheStoredFile)
     const SaveFault& fault = GetParam();
     TempFolder folder;
     const std::string quill = folder.Path("Quill.dat");
-    const std::string old = Settings("saved template %n", 1);
+    const std::string old = SettingsBytes("saved template %n", 1);
     WriteBytes(quill, old);
     fault.arrange(quill);
     {
@@ -144,20 +138,13 @@ TEST(SaveFaults, FullDiskKeepsTheStoredFile)
     std::string folder = disk + "\\full";
     CreateDirectoryA(folder.c_str(), NULL);
     const std::string quill = folder + "\\Quill.dat";
-    const std::string old = Settings("saved before the disk filled", 0);
+    const std::string old = SettingsBytes("saved before the disk filled", 0);
     WriteBytes(quill, old);
     PindleProcess pindle(folder, "");
     HWND window = pindle.MainWindow();
     ASSERT_NE(window, HWND(NULL));
-    // Fill what is left of the disk, byte by byte at the end.
     std::string filler = disk + "\\filler";
-    HANDLE file = CreateFileA(filler.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    std::string chunk(4096, 'f');
-    DWORD written = 0;
-    for (size_t size = chunk.size(); size > 0; size /= 2)
-        while (WriteFile(file, chunk.data(), DWORD(size), &written, NULL) && written == size) {
-        }
-    CloseHandle(file);
+    FillDisk(filler);
 
     EXPECT_TRUE(SaveTemplate(pindle, window, "new template").empty());
     EXPECT_EQ(ReadBytes(quill), old);
@@ -193,7 +180,7 @@ TEST(SaveFaults, KilledDuringSavesLeavesTheOldOrTheNewFileNeverATornOne)
 {
     TempFolder folder;
     const std::string quill = folder.Path("Quill.dat");
-    const std::string old = Settings(std::string(600, 'o'), 0);
+    const std::string old = SettingsBytes(std::string(600, 'o'), 0);
     const std::string fresh = SavedOver(old, std::string(900, 'n'));
     int keptOld = 0, keptNew = 0;
     for (int round = 0; round < 24; ++round) {
@@ -217,7 +204,7 @@ TEST(CopyFaults, AnImageHeldOpenByAnotherProgramWarnsAndLeavesTheClipboard)
 {
     TempFolder folder;
     std::string image = folder.Path("held.gif");
-    WriteBytes(image, std::string("GIF89a\x10\x00\x10\x00\x00\x00", 12));
+    WriteBytes(image, GifBytes(12));
     HANDLE other = CreateFileA(image.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     SetClipboardText("kept");
     PindleRun run = RunPindle(folder.path, image);

@@ -2,6 +2,7 @@
 // the name of a Shift-JIS path.
 #include "tag/ImageTag.h"
 
+#include "TestImages.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,23 +37,6 @@ std::string Failure(const std::string& path)
     return "";
 }
 
-std::string PngHead(uint32_t width, uint32_t height)
-{
-    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (uint32_t value : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes += char((value >> shift) & 0xFF);
-    return bytes + std::string(16, '\0');
-}
-
-std::string JpegHead()
-{
-    // SOI, APP0 of 16, then SOF0 of 17 bytes: 48 lines of 64 samples.
-    std::string bytes("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
-    bytes += std::string("\xFF\xC0\x00\x11\x08\x00\x30\x00\x40\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 19);
-    return bytes + std::string(64, '\0');
-}
-
 TEST(MakeImageTag, SizesPastTwoGibibytes)
 {
     TempFolder folder;
@@ -67,8 +51,8 @@ TEST(MakeImageTag, SizesPastTwoGibibytes)
     };
     for (const auto& s : sizes) {
         std::string png = folder.Path("big.png"), jpeg = folder.Path("big.jpg");
-        WriteSparseFile(png, PngHead(640, 480), s.size);
-        WriteSparseFile(jpeg, JpegHead(), s.size);
+        WriteSparseFile(png, PngBytes(640, 480, 40), s.size);
+        WriteSparseFile(jpeg, JpegBytes('\xE0', '\xC0', 64), s.size);
         EXPECT_EQ(Tag(png, "%w %h %s"), std::string("640 480 ") + s.printed);
         EXPECT_EQ(Tag(jpeg, "%w %h %s"), std::string("64 48 ") + s.printed);
     }
@@ -80,7 +64,7 @@ TEST(MakeImageTag, NamesAreCutAtTheLastRealBackslash)
     std::string sub = folder.Path("ソフト");  // ソ is 83 5C
     CreateDirectoryA(sub.c_str(), NULL);
     std::string path = sub + "\\表.png";     // 表 is 95 5C
-    WriteBytes(path, PngHead(2, 3));
+    WriteBytes(path, PngBytes(2, 3, 40));
     EXPECT_EQ(Tag(path, "%n"), "表.png");
     EXPECT_EQ(Tag(path, "%n %w %h %s"), "表.png 2 3 40");
 }
@@ -93,7 +77,7 @@ TEST(MakeImageTag, FailedOpenThrowsTheMessageWithThePath)
     EXPECT_EQ(Failure(folder.path), openFailure + folder.path) << "a folder is no file";
 
     std::string held = folder.Path("held.gif");
-    WriteBytes(held, "GIF89a\x01\x00\x01\x00");
+    WriteBytes(held, GifBytes(12));
     HANDLE other = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     EXPECT_EQ(Failure(held), openFailure + held) << "another program holds it open";
     CloseHandle(other);

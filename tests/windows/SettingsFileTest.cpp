@@ -2,6 +2,7 @@
 // full disk, a read-only file or folder, or a file another program holds.
 #include "app/SettingsFile.h"
 
+#include "TestImages.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@ namespace {
 struct Block {
     char bytes[1025];
 };
-
-std::string BlockBytes(const std::string& templateText, char confirm)
-{
-    std::string block = templateText;
-    block.resize(1024, '\0');
-    return block + confirm;
-}
 
 class SettingsFileTest : public testing::Test {
 protected:
@@ -52,8 +46,8 @@ TEST_F(SettingsFileTest, ReadFillsWhatTheFileHolds)
     } cases[] = {
         {"empty file", "", std::string(1025, '\0')},
         {"10 bytes", "0123456789", "0123456789" + std::string(1015, '\0')},
-        {"full block", BlockBytes("%n", 2), BlockBytes("%n", 2)},
-        {"longer file", BlockBytes("%w", 1) + "tail", BlockBytes("%w", 1)},
+        {"full block", SettingsBytes("%n", 2), SettingsBytes("%n", 2)},
+        {"longer file", SettingsBytes("%w", 1) + "tail", SettingsBytes("%w", 1)},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -68,7 +62,7 @@ TEST_F(SettingsFileTest, ReadReportsAFileItCannotOpen)
 {
     EXPECT_EQ(Open(folder.Path("none.dat")).Read(), 2);
     EXPECT_EQ(Open("").Read(), 1);
-    WriteBytes(folder.Path("held.dat"), BlockBytes("x", 0));
+    WriteBytes(folder.Path("held.dat"), SettingsBytes("x", 0));
     HANDLE held = CreateFileA(folder.Path("held.dat").c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     EXPECT_EQ(Open(folder.Path("held.dat")).Read(), 2);
     CloseHandle(held);
@@ -78,8 +72,8 @@ TEST_F(SettingsFileTest, ReadReportsAFileItCannotOpen)
 TEST_F(SettingsFileTest, WriteStoresTheWholeBlockAndLeavesNoTemporaryFile)
 {
     std::string path = folder.Path("Quill.dat");
-    WriteBytes(path, BlockBytes("a much longer older template", 1));
-    std::memcpy(block.bytes, BlockBytes("short", 0).data(), 1025);
+    WriteBytes(path, SettingsBytes("a much longer older template", 1));
+    std::memcpy(block.bytes, SettingsBytes("short", 0).data(), 1025);
     std::memcpy(block.bytes + 6, "older", 5);  // bytes behind the terminator are stored as they are
     EXPECT_EQ(Open(path).Write(), 0);
     EXPECT_EQ(ReadBytes(path), Stored());
@@ -94,8 +88,8 @@ TEST_F(SettingsFileTest, WriteStoresTheWholeBlockAndLeavesNoTemporaryFile)
 TEST_F(SettingsFileTest, WriteThatCannotReplaceKeepsTheOldFile)
 {
     std::string path = folder.Path("Quill.dat");
-    const std::string old = BlockBytes("old template", 1);
-    std::memcpy(block.bytes, BlockBytes("new template", 0).data(), 1025);
+    const std::string old = SettingsBytes("old template", 1);
+    std::memcpy(block.bytes, SettingsBytes("new template", 0).data(), 1025);
 
     WriteBytes(path, old);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
@@ -111,28 +105,16 @@ TEST_F(SettingsFileTest, WriteThatCannotReplaceKeepsTheOldFile)
     EXPECT_EQ(Open(folder.Path("no folder\\Quill.dat")).Write(), 2) << "missing folder";
 }
 
-// Fills the disk until not one more byte fits.
-void FillDisk(const std::string& path)
-{
-    HANDLE filler = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    std::string chunk(4096, 'f');
-    DWORD written = 0;
-    for (size_t size = chunk.size(); size > 0; size /= 2)
-        while (WriteFile(filler, chunk.data(), DWORD(size), &written, NULL) && written == size) {
-        }
-    CloseHandle(filler);
-}
-
 TEST_F(SettingsFileTest, WriteOnAFullDiskKeepsTheOldFile)
 {
     const char* tinyDisk = std::getenv("PINDLE_TINY_DISK");
     if (tinyDisk == NULL || !FileExists(std::string(tinyDisk) + "\\.tiny-disk"))
         GTEST_SKIP() << "no tiny disk mounted (needs root): PINDLE_TINY_DISK";
     std::string path = std::string(tinyDisk) + "\\Quill.dat";
-    const std::string old = BlockBytes("saved before the disk filled", 1);
+    const std::string old = SettingsBytes("saved before the disk filled", 1);
     WriteBytes(path, old);
     FillDisk(std::string(tinyDisk) + "\\filler");
-    std::memcpy(block.bytes, BlockBytes("new template", 0).data(), 1025);
+    std::memcpy(block.bytes, SettingsBytes("new template", 0).data(), 1025);
     EXPECT_EQ(Open(path).Write(), 2);
     EXPECT_EQ(ReadBytes(path), old);
     DeleteFileA((std::string(tinyDisk) + "\\filler").c_str());

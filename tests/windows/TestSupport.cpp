@@ -186,6 +186,17 @@ void WriteSparseFile(const std::string& path, const std::string& head, uint64_t 
     CloseHandle(file);
 }
 
+void FillDisk(const std::string& path)
+{
+    HANDLE filler = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    std::string chunk(4096, 'f');
+    DWORD written = 0;
+    for (size_t size = chunk.size(); size > 0; size /= 2)
+        while (WriteFile(filler, chunk.data(), DWORD(size), &written, NULL) && written == size) {
+        }
+    CloseHandle(filler);
+}
+
 std::string ClipboardText()
 {
     for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)

@@ -24,6 +24,9 @@ bool FileExists(const std::string& path);
 // A sparse file of the given size whose first bytes are head.
 void WriteSparseFile(const std::string& path, const std::string& head, uint64_t size);
 
+// Writes a file at path until not one more byte fits on its disk.
+void FillDisk(const std::string& path);
+
 // The clipboard's CF_TEXT bytes, or "<none>" when it holds no text.
 std::string ClipboardText();
 void SetClipboardText(const std::string& text);

@@ -1,0 +1,34 @@
+#include "TestImages.h"
+
+std::string PngBytes(uint32_t width, uint32_t height, size_t length)
+{
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char((value >> shift) & 0xFF);
+    bytes.resize(length, '\0');
+    return bytes;
+}
+
+std::string GifBytes(size_t length)
+{
+    std::string bytes("GIF89a\x2C\x01\xC8\x00", 10);
+    bytes.resize(length, '\0');
+    return bytes;
+}
+
+std::string JpegBytes(char app, char frame, size_t trailing)
+{
+    std::string bytes = std::string("\xFF\xD8\xFF", 3) + app;
+    bytes += std::string("\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 16);
+    bytes += std::string("\xFF", 1) + frame;
+    bytes += std::string("\x00\x11\x08\x00\x30\x00\x40\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 17);
+    return bytes + std::string(trailing, '\0');
+}
+
+std::string SettingsBytes(const std::string& templateText, char confirm)
+{
+    std::string block = templateText;
+    block.resize(1024, '\0');
+    return block + confirm;
+}

@@ -1,0 +1,15 @@
+// Small image headers and settings blocks built byte by byte for the tests.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A PNG whose IHDR holds width and height, padded or cut to length bytes.
+std::string PngBytes(uint32_t width, uint32_t height, size_t length);
+// A GIF89a with a 300 x 200 logical screen, padded or cut to length bytes.
+std::string GifBytes(size_t length);
+// SOI, an APP0 (0xE0) or APP1 (0xE1) of 16 bytes, a frame segment of the given
+// code for 48 lines of 64 samples (it ends at byte 39), then trailing bytes.
+std::string JpegBytes(char app, char frame, size_t trailing);
+// The 1025-byte settings block: template, NULs to 1024, the confirm byte.
+std::string SettingsBytes(const std::string& templateText, char confirm = 0);
