@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""The benchmark's harness for the other readers and for the table: runs
+image-size (Node.js), python3-imagesize and ImageMagick identify -ping over the
+corpus, measures what each reads per file (strace, the same way for every
+tool), compares every tool's dimensions with the probe's, and prints one
+markdown table with the Google Benchmark and Wine figures that bench/run
+measured in the same run.
+  compare.py WORK_FOLDER   (bench/run's build/bench)"""
+import json
+import os
+import re
+import subprocess
+import sys
+from collections import Counter, defaultdict
+
+work = os.path.abspath(sys.argv[1])
+here = os.path.dirname(os.path.abspath(__file__))
+corpus_list = os.path.join(work, "corpus.list")
+files = [line for line in open(corpus_list).read().split("\n") if line]
+debian_python = "/usr/bin/python3"  # Debian's python3-imagesize lives in its dist-packages
+node_script = os.path.join(work, "image-size.mjs")
+python_script = os.path.join(here, "imagesize_py.py")
+identify_format = "%i\t%w\t%h\n"
+
+tools = {
+    "image-size 2.x (Node.js)": ["node", node_script, corpus_list],
+    "python3-imagesize": [debian_python, python_script, corpus_list],
+}
+
+
+def run(command, **options):
+    return subprocess.run(command, check=True, capture_output=True, text=True, **options).stdout
+
+
+def parse_dump(text):
+    sizes = {}
+    for line in text.splitlines():
+        parts = line.split("\t")
+        if len(parts) >= 3 and parts[0] in corpus_set and parts[0] not in sizes:
+            sizes[parts[0]] = (int(parts[1]), int(parts[2]))
+    return sizes
+
+
+corpus_set = set(files)
+
+
+def strace_bytes(command):
+    """Bytes read from corpus files per file, over every process and thread."""
+    log = os.path.join(work, "strace.log")
+    subprocess.run(["strace", "-f", "-qq", "-e", "trace=openat,open,read,pread64,close", "-o", log] + command,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    open_fds, total = {}, 0
+    pattern = re.compile(r'^(\d+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+)')
+    for line in open(log, errors="replace"):
+        match = pattern.match(line)
+        if not match:
+            continue
+        _, call, args, result = match.groups()
+        result = int(result)
+        if call in ("openat", "open") and result >= 0:
+            path = re.search(r'"([^"]*)"', args)
+            if path and path.group(1) in corpus_set:
+                open_fds[result] = path.group(1)
+        elif call in ("read", "pread64") and result > 0:
+            fd = int(args.split(",", 1)[0])
+            if fd in open_fds:
+                total += result
+        elif call == "close":
+            open_fds.pop(int(args.split(",", 1)[0]), None)
+    os.remove(log)
+    return total / len(files)
+
+
+def identify_command():
+    return ["identify", "-ping", "-format", identify_format] + files
+
+
+def hyperfine_mean(commands):
+    out = os.path.join(work, "hyperfine.json")
+    subprocess.run(["hyperfine", "-N", "--warmup", "1", "--runs", "5", "--export-json", out] + commands,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    means = [result["mean"] for result in json.load(open(out))["results"]]
+    os.remove(out)
+    return means
+
+
+def quoted(command):
+    return " ".join("'" + part.replace("'", "'\\''") + "'" for part in command)
+
+
+# Pindle's probe: dimensions and the Google Benchmark figures.
+pindle = {}
+pindle_bytes = {}
+for line in open(os.path.join(work, "pindle.dump")):
+    path, width, height, delivered = line.rstrip("\n").split("\t")
+    pindle[path] = (int(width), int(height))
+    pindle_bytes[path] = int(delivered)
+benchmark = {entry["name"]: entry for entry in json.load(open(os.path.join(work, "native.json")))["benchmarks"]}
+probe_rate = benchmark["PindleProbe"]["items_per_second"]
+floor_rate = benchmark["FloorSameCalls"]["items_per_second"]
+
+rows = []  # (reader, files/s, bytes/file, how timed)
+rows.append(("Pindle probe (open, fstat, pread, close)", probe_rate,
+             strace_bytes([os.path.join(work, "probe_bench"), corpus_list, "--dump"]), "Google Benchmark, in process"))
+rows.append(("floor: same open/fstat/pread/close calls, no probe", floor_rate,
+             sum(pindle_bytes.values()) / len(files), "Google Benchmark, in process"))
+dims = {}
+for name, command in tools.items():
+    rate = json.loads(run(command + ["time"]))["files_per_second"]
+    dims[name] = parse_dump(run(command + ["dump"]))
+    rows.append((name, rate, strace_bytes(command + ["dump"]), "best of 3 warm passes, in process"))
+identify_all, identify_one = hyperfine_mean([quoted(identify_command()), quoted(identify_command()[:4] + files[:1])])
+identify_rate = (len(files) - 1) / (identify_all - identify_one)
+dims["ImageMagick identify -ping"] = parse_dump(run(identify_command()))
+rows.append(("ImageMagick identify -ping (all files, one process)", identify_rate, strace_bytes(identify_command()),
+             "hyperfine: (N-1) / (t(N files) - t(1 file))"))
+
+print("### Header probe over %d files, warm cache\n" % len(files))
+counts = Counter(os.path.basename(path).rsplit("-", 1)[0] for path in files)
+print("Corpus: " + ", ".join("%d %s" % (count, kind) for kind, count in sorted(counts.items())) + "\n")
+print("| reader | files/s | vs Pindle probe | bytes read per file | timed by |")
+print("|---|---:|---:|---:|---|")
+for name, rate, per_file, how in rows:
+    print("| %s | %.0f | %.3f | %.1f | %s |" % (name, rate, rate / probe_rate, per_file, how))
+
+print("\n### Dimensions that differ from Pindle's probe\n")
+reasons = {
+    "sof1": "Pindle takes only C0/C2 frames, so a C1 (extended sequential) frame gives -1 x -1",
+    "gif-frame": "Pindle gives the GIF logical screen; this reader gives the image frame",
+}
+print("| reader | files | of which kind | Pindle | reader | why |")
+print("|---|---:|---|---|---|---|")
+any_difference = False
+for name, sizes in dims.items():
+    by_kind = defaultdict(list)
+    for path in files:
+        theirs = sizes.get(path)
+        if theirs != pindle[path]:
+            by_kind[os.path.basename(path).rsplit("-", 1)[0]].append(path)
+    for kind, paths in sorted(by_kind.items()):
+        any_difference = True
+        example = paths[0]
+        theirs = sizes.get(example)
+        print("| %s | %d | %s | %s | %s | %s |" % (
+            name, len(paths), kind, "%d x %d" % pindle[example],
+            "%d x %d" % theirs if theirs else "(no answer)", reasons.get(kind, "unexplained")))
+if not any_difference:
+    print("| (none) | | | | | |")
+
+wine = json.load(open(os.path.join(work, "wine.json")))
+print("\n### Under Wine (%s)\n" % wine["wine_version"])
+print("| measure | Pindle | baseline | ratio | how |")
+print("|---|---:|---:|---:|---|")
+print("| command-line road, start to exit, clipboard written | %.1f ms | %.1f ms (empty Win32 program) | %.2f | hyperfine, mean of %d runs |" % (
+    wine["road_ms"], wine["empty_ms"], wine["road_ms"] / wine["empty_ms"], wine["runs"]))
+print("| same | %.1f ms | %.1f ms (empty program importing the same DLLs) | %.2f | hyperfine, mean of %d runs |" % (
+    wine["road_ms"], wine["empty_imports_ms"], wine["road_ms"] / wine["empty_imports_ms"], wine["runs"]))
+batch = wine["batch"]
+print("| drop batch of %d files (ProcessDroppedFiles, clipboard %d lines) | %.1f ms | %.1f ms (same CreateFileA/GetFileSize/SetFilePointer/ReadFile/CloseHandle calls) | %.2f | in process, QueryPerformanceCounter, best of %d |" % (
+    batch["files"], batch["clipboard_lines"], batch["batch_seconds"] * 1000, batch["floor_seconds"] * 1000,
+    batch["batch_seconds"] / batch["floor_seconds"], wine["batch_repeats"]))
+print("| Pindle.exe file size | %d bytes | %d bytes (empty Win32 program, same static runtime) | %.2f | stat |" % (
+    wine["pindle_bytes"], wine["empty_bytes"], wine["pindle_bytes"] / wine["empty_bytes"]))
+print("| peak working set, idle, main window open | %.1f MiB | %.1f MiB (one window with an edit box) | %.2f | GetProcessMemoryInfo PeakWorkingSetSize, after %d s |" % (
+    wine["pindle_peak"] / 1048576, wine["window_peak"] / 1048576, wine["pindle_peak"] / wine["window_peak"], wine["idle_seconds"]))
+print("| same, wine process VmHWM | %.1f MiB | %.1f MiB | %.2f | /proc/PID/status |" % (
+    wine["pindle_vmhwm_kb"] / 1024, wine["window_vmhwm_kb"] / 1024, wine["pindle_vmhwm_kb"] / wine["window_vmhwm_kb"]))

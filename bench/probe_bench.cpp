@@ -1,0 +1,157 @@
+// The header probe over real files, against a floor loop that makes the very
+// same open, fstat, pread and close calls with no probe logic around them.
+//   probe_bench LIST [benchmark flags]   time both over the files in LIST
+//   probe_bench LIST --dump              print "path width height bytes" per file
+//   probe_bench LIST --plan              print each file's reads, for the Win32 floor
+#include "tag/ImageProbe.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Read {
+    uint64_t offset;
+    size_t count;
+};
+
+struct FileReads {
+    std::string path;
+    std::vector<Read> reads;  // what the probe asked for, in order
+};
+
+std::vector<FileReads> files;
+
+struct PreadFile {
+    int descriptor;
+    uint64_t bytesDelivered;
+    std::vector<Read>* log;
+};
+
+size_t ReadWithPread(void* context, uint64_t offset, unsigned char* buffer, size_t count)
+{
+    PreadFile& file = *static_cast<PreadFile*>(context);
+    if (file.log)
+        file.log->push_back({offset, count});
+    ssize_t delivered = pread(file.descriptor, buffer, count, off_t(offset));
+    if (delivered < 0)
+        return 0;
+    file.bytesDelivered += uint64_t(delivered);
+    return size_t(delivered);
+}
+
+// Opens, sizes, probes and closes one file, as the program does per file.
+ImageSize ProbeFile(const std::string& path, uint64_t& bytesDelivered, std::vector<Read>* log)
+{
+    ImageSize size = {-1, -1};
+    int descriptor = open(path.c_str(), O_RDONLY);
+    if (descriptor < 0)
+        return size;
+    struct stat status;
+    if (fstat(descriptor, &status) == 0) {
+        PreadFile file = {descriptor, 0, log};
+        ByteSource source = {&file, ReadWithPread};
+        size = ProbeImageSize(source, uint64_t(status.st_size));
+        bytesDelivered += file.bytesDelivered;
+    }
+    close(descriptor);
+    return size;
+}
+
+void PindleProbe(benchmark::State& state)
+{
+    uint64_t bytes = 0;
+    size_t index = 0;
+    for (auto _ : state) {
+        ImageSize size = ProbeFile(files[index].path, bytes, nullptr);
+        benchmark::DoNotOptimize(size);
+        if (++index == files.size())
+            index = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["bytes_per_file"] = double(bytes) / double(state.iterations());
+}
+
+// The same system calls with the same offsets and counts, nothing else.
+void FloorSameCalls(benchmark::State& state)
+{
+    uint64_t bytes = 0;
+    size_t index = 0;
+    unsigned char buffer[16];
+    for (auto _ : state) {
+        const FileReads& file = files[index];
+        int descriptor = open(file.path.c_str(), O_RDONLY);
+        struct stat status;
+        fstat(descriptor, &status);
+        for (const Read& read : file.reads) {
+            ssize_t delivered = pread(descriptor, buffer, read.count, off_t(read.offset));
+            if (delivered > 0)
+                bytes += uint64_t(delivered);
+        }
+        close(descriptor);
+        benchmark::DoNotOptimize(buffer);
+        if (++index == files.size())
+            index = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["bytes_per_file"] = double(bytes) / double(state.iterations());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: probe_bench LIST [--dump|--plan|benchmark flags]\n");
+        return 2;
+    }
+    std::ifstream list(argv[1]);
+    for (std::string path; std::getline(list, path);)
+        if (!path.empty())
+            files.push_back({path, {}});
+    if (files.empty()) {
+        std::fprintf(stderr, "probe_bench: no files in %s\n", argv[1]);
+        return 2;
+    }
+    // One pass records each file's reads for the floor (and warms the cache).
+    std::vector<ImageSize> sizes;
+    std::vector<uint64_t> delivered;
+    for (FileReads& file : files) {
+        uint64_t bytes = 0;
+        sizes.push_back(ProbeFile(file.path, bytes, &file.reads));
+        delivered.push_back(bytes);
+    }
+    std::string mode = argc > 2 ? argv[2] : "";
+    if (mode == "--dump") {
+        for (size_t i = 0; i < files.size(); ++i)
+            std::printf("%s\t%d\t%d\t%llu\n", files[i].path.c_str(), sizes[i].width, sizes[i].height,
+                        (unsigned long long)delivered[i]);
+        return 0;
+    }
+    if (mode == "--plan") {
+        for (const FileReads& file : files) {
+            std::printf("%s\n%zu", file.path.c_str(), file.reads.size());
+            for (const Read& read : file.reads)
+                std::printf(" %llu %zu", (unsigned long long)read.offset, read.count);
+            std::printf("\n");
+        }
+        return 0;
+    }
+    argv[1] = argv[0];
+    int benchmarkArgc = argc - 1;
+    benchmark::RegisterBenchmark("PindleProbe", PindleProbe);
+    benchmark::RegisterBenchmark("FloorSameCalls", FloorSameCalls);
+    benchmark::Initialize(&benchmarkArgc, argv + 1);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
