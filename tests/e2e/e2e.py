@@ -141,6 +141,17 @@ def xclip_text():
     return run.stdout.decode("utf-8", "replace") if run.returncode == 0 else None
 
 
+def wait_xclip(want, timeout=5):
+    """The X11 clipboard text once it is want, or the last text read: Wine
+    takes the X selection a moment after the program stored its text."""
+    deadline = time.time() + timeout
+    while True:
+        text = xclip_text()
+        if text == want or time.time() > deadline:
+            return text
+        time.sleep(0.1)
+
+
 def x_window(name):
     """Geometry and map state of the X window with exactly this name."""
     found = subprocess.run(["xdotool", "search", "--name", "^%s$" % name], capture_output=True, text=True)
@@ -434,7 +445,8 @@ class Run:
             self.app.wait_clipboard(want)
         r.equal("CF_TEXT bytes", self.app.clipboard(), want)
         # Wine hands CF_TEXT to X11 clients as UTF-8 with LF line ends.
-        r.equal("text read by xclip", xclip_text(), want.decode("cp932").replace("\r\n", "\n"))
+        want_x11 = want.decode("cp932").replace("\r\n", "\n")
+        r.equal("text read by xclip", wait_xclip(want_x11), want_x11)
         if not confirm:
             time.sleep(0.5)
             r.equal("no box", self.app.boxes(), [])
@@ -485,7 +497,11 @@ class Run:
         if r.check("tooltip shown on the toggle", tip is not None):
             r.equal("tooltip text", tip["text"], TOOLTIP)
             time.sleep(0.3)
-            screenshot("02-toggle-tooltip", [app.main["rect"][0], app.main["rect"][1], 420, 140], 0)
+            main, tip_rect = app.main["rect"], tip["rect"]
+            left, top = min(main[0], tip_rect[0]), min(main[1], tip_rect[1])
+            right = max(main[0] + main[2], tip_rect[0] + tip_rect[2])
+            bottom = max(main[1] + main[3], tip_rect[1] + tip_rect[3])
+            screenshot("02-toggle-tooltip", [left, top, right - left, bottom - top])
         xdotool("mousemove", 10, 700)
         time.sleep(0.5)
 
@@ -579,7 +595,7 @@ class Run:
             time.sleep(0.7)
             r.equal("no box after the warning", app.boxes(), [])
             r.equal("clipboard unchanged", app.clipboard(), sentinel)
-            r.equal("clipboard unchanged for xclip", xclip_text(), sentinel.decode())
+            r.equal("clipboard unchanged for xclip", wait_xclip(sentinel.decode()), sentinel.decode())
 
     def test_nested_drop(self):
         r, app = self.results, self.app
@@ -611,9 +627,9 @@ class Run:
         inner = app.wait_box(besides=(outer["hwnd"],))
         if self.check_box(inner, COPIED_CAPTION, second_text, "none", app.popup_hwnd):
             r.equal("clipboard holds the second batch", app.clipboard(), second_text)
-            r.equal("xclip reads the second batch", xclip_text(),
-                    second_text.decode("cp932").replace("\r\n", "\n"))
-            screenshot("07-nested-confirmations", [300, 250, 440, 300], 0)
+            second_x11 = second_text.decode("cp932").replace("\r\n", "\n")
+            r.equal("xclip reads the second batch", wait_xclip(second_x11), second_x11)
+            screenshot("07-nested-confirmations", [0, 0, SCREEN[0], SCREEN[1]], 0)
             r.check("inner box closes with OK", app.press_ok(inner))
         r.equal("outer box still open", [box["hwnd"] for box in app.boxes()], [outer["hwnd"]])
         r.check("outer box closes with OK", app.press_ok(outer))
@@ -742,8 +758,10 @@ def main():
                 group()
             except Exception:
                 results.check("ran to its end", False, traceback.format_exc())
-                if app.process.poll() is None:
-                    app.close_stray_boxes()
+            # Each group leaves no box behind, so a fault stays in its group.
+            if app.process.poll() is None and app.boxes():
+                results.check("no box left open", False, [box["text"] for box in app.boxes()])
+                app.close_stray_boxes()
             print("      (%s: %.1f s)" % (name, time.time() - started))
     except Exception:
         results.check("set-up", False, traceback.format_exc())
