@@ -260,6 +260,9 @@ class Pindle:
     def __init__(self, folder, probe):
         self.folder = folder
         self.probe = probe
+        # Windows left by earlier runs in the same session are not ours.
+        self.pid = None
+        self.earlier = {window["hwnd"] for window in probe.ask("windows")}
         self.process = subprocess.Popen([str(WINE_RUN), str(folder / "Pindle.exe")],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.main = self.wait_for(lambda: self.top_level("Pindle", "Pindle Ver.1.5", visible=True), 30)
@@ -284,7 +287,7 @@ class Pindle:
                 continue
             if visible is not None and window["visible"] != visible:
                 continue
-            if class_name != "Pindle" and window["pid"] != self.pid:
+            if window["hwnd"] in self.earlier or (self.pid is not None and window["pid"] != self.pid):
                 continue
             return window
         return None
