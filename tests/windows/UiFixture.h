@@ -1,0 +1,101 @@
+// What the in-process window tests share: the program's real main window and
+// popup built in this test program, drops made the way the shell makes them,
+// small image files and a guard for Quill.dat beside the test program.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The test sources are compiled like the program's own: UTF-8 in, Shift-JIS
+// out, so a Japanese literal here is the byte string the program shows.
+static_assert(sizeof("保存しました。") == 15, "Japanese literals must come out as Shift-JIS");
+
+// Registers the two window classes and initialises the common controls, once.
+void RegisterPindleClasses();
+
+// The main window as the start-up creates it (its creation handler builds the
+// six controls into the global wrappers), with the popup window if asked.
+// Everything the windows change in the globals is put back on destruction, so
+// every test starts from the state the program starts from.
+class PindleWindows {
+public:
+    explicit PindleWindows(bool withPopup = true);
+    ~PindleWindows();
+    HWND main;
+    HWND popup;
+
+private:
+    PindleWindows(const PindleWindows&);
+    PindleWindows& operator=(const PindleWindows&);
+    std::vector<char> savedSettings;
+};
+
+// Puts back the settings block and the popup flag a test changed.
+class GlobalsGuard {
+public:
+    GlobalsGuard();
+    ~GlobalsGuard();
+
+private:
+    std::vector<char> settings;
+    bool visible;
+};
+
+// Drops a WM_QUIT the main window's destruction posted, which would end the
+// next message box's loop early.
+void DiscardQuitMessage();
+
+// A drop handle as the shell hands it over: DROPFILES in moveable global
+// memory, ANSI paths, each NUL-ended, the list ended by one more NUL. No
+// paths give a handle that reports no files.
+HDROP MakeDrop(const std::vector<std::string>& paths);
+
+// Quill.dat in the current directory (the test program's folder, made so by
+// the settings object): taken away for a test and put back as it was.
+class QuillGuard {
+public:
+    QuillGuard();
+    ~QuillGuard();
+    static const char* name() { return "Quill.dat"; }
+
+private:
+    bool existed;
+    DWORD attributes;
+    std::string bytes;
+};
+
+std::string ControlText(HWND window);
+void SetControlText(HWND window, const std::string& text);
+
+// Visible message boxes (dialog class #32770) of this thread.
+int OpenMessageBoxes();
+
+
+// A message box of this program as its user sees it, read in this process.
+struct ShownBox {
+    HWND box;
+    HWND owner;
+    std::string caption;
+    std::string text;
+    HICON icon;  // the icon shown, null for none
+    int buttons;
+};
+
+// Reads and closes (with OK) the message boxes this thread shows, as each
+// one activates. Under Wine a box activates before it is visible, and its
+// icon control is there even without an icon, only not shown; both are
+// allowed for. onBox runs before the OK is posted, so messages it posts are
+// handled first by the box's own loop, as a user's actions would be.
+class BoxWatcher {
+public:
+    BoxWatcher();
+    ~BoxWatcher();
+    std::vector<ShownBox> seen;
+    std::function<void(const ShownBox&)> onBox;
+};
+
+HICON WarningIcon();
+HICON InformationIcon();
