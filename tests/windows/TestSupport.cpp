@@ -249,7 +249,9 @@ SeenMessageBox ReadAndCloseMessageBox(HWND box)
     HWND icon = GetDlgItem(box, 0x14);
     if (icon == NULL)
         icon = GetDlgItem(box, 0x440);
-    seen.hasIcon = icon != NULL && IsWindowVisible(icon);
+    // Wine keeps the icon control visible on a box without an icon; only a
+    // set icon counts. The handle is only compared with null, never used.
+    seen.hasIcon = icon != NULL && IsWindowVisible(icon) && SendMessageA(icon, STM_GETICON, 0, 0) != 0;
     if (seen.hasIcon) {
         UpdateWindow(box);
         Sleep(200);  // the box's process may still be drawing it
