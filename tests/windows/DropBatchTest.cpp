@@ -79,6 +79,11 @@ struct BatchCase {
     std::string clipboard;
 };
 
+void PrintTo(const BatchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DropBatchLines : public DropBatch, public testing::WithParamInterface<BatchCase> {};
 
 TEST_P(DropBatchLines, CopiesOneLinePerFileAndConfirmsWhenAsked)
@@ -134,6 +139,11 @@ struct FailureCase {
     std::vector<std::string> files;
     std::string failing;  // the one file the warning names
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DropBatchFailure : public DropBatch, public testing::WithParamInterface<FailureCase> {};
 
