@@ -1,0 +1,295 @@
+// The control wrappers on real controls: the ids of the six globals, the
+// text buffer a read leaves, the tooltip, and the toggle's font.
+#include "TestSupport.h"
+#include "UiFixture.h"
+#include "ui/Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// Every array this test program allocates is counted, so a read's buffers
+// can be seen being made and released. Blocks start filled with 'x': a read
+// must end its text itself.
+namespace {
+
+const std::size_t readBufferSize = 1025;  // capacity 1024 + 1
+const std::size_t header = 16;
+long liveReadBuffers = 0;
+void* lastReadBuffer = NULL;
+void* lastReleasedReadBuffer = NULL;
+
+}  // namespace
+
+void* operator new[](std::size_t size)
+{
+    char* block = static_cast<char*>(std::malloc(size + header));
+    if (block == NULL)
+        throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    std::memset(block + header, 'x', size);
+    if (size == readBufferSize) {
+        ++liveReadBuffers;
+        lastReadBuffer = block + header;
+    }
+    return block + header;
+}
+
+void operator delete[](void* memory) noexcept
+{
+    if (memory == NULL)
+        return;
+    char* block = static_cast<char*>(memory) - header;
+    if (*reinterpret_cast<std::size_t*>(block) == readBufferSize) {
+        --liveReadBuffers;
+        lastReleasedReadBuffer = memory;
+    }
+    std::free(block);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    operator delete[](memory);
+}
+
+namespace {
+
+// A top-level window that is never shown, as the controls' parent.
+class HiddenParent {
+public:
+    HiddenParent()
+    {
+        RegisterPindleClasses();
+        window = CreateWindowExA(0, "STATIC", "parent", WS_OVERLAPPED, 0, 0, 300, 100, NULL, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+    }
+    ~HiddenParent() { DestroyWindow(window); }
+    HWND window;
+};
+
+// Wrappers of this test's own, built after the program's six (so their ids
+// come after) in zero-filled static storage, as the six live.
+LmWCEdit& TestEdit()
+{
+    static LmWCEdit edit;
+    return edit;
+}
+
+LmWCButton& NeverCreatedButton()
+{
+    static LmWCButton button;
+    return button;
+}
+
+BOOL CALLBACK CountToolTips(HWND window, LPARAM context)
+{
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpiA(className, TOOLTIPS_CLASSA) == 0)
+        ++*reinterpret_cast<int*>(context);
+    return TRUE;
+}
+
+int ToolTipWindows()
+{
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountToolTips, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+std::string ClassOf(HWND window)
+{
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    return className;
+}
+
+std::string ToolText(HWND toolTip, HWND control)
+{
+    char text[1024] = "";
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = control;
+    tool.uId = 0;
+    tool.lpszText = text;
+    SendMessageA(toolTip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+HFONT FontOf(HWND window)
+{
+    return reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+}
+
+HFONT DefaultGuiFont()
+{
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+TEST(Controls, SixGlobalsTakeTheIdsInOrderAndBuildTheirControls)
+{
+    struct {
+        LmWndCtrl* wrapper;
+        const char* name;
+        const char* windowClass;
+    } globals[] = {{&templateLabel, "templateLabel", "Static"}, {&templateEdit, "templateEdit", "Edit"},
+                   {&confirmCheck, "confirmCheck", "Button"},   {&saveButton, "saveButton", "Button"},
+                   {&keywordButton, "keywordButton", "Button"}, {&popupToggle, "popupToggle", "Button"}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(globals[i].wrapper->id, i) << globals[i].name;
+        EXPECT_EQ(globals[i].wrapper->capacity, 1024) << globals[i].name;
+    }
+
+    PindleWindows windows(false);
+    for (int i = 0; i < 6; ++i) {
+        HWND control = globals[i].wrapper->hwnd;
+        ASSERT_TRUE(IsWindow(control)) << globals[i].name;
+        EXPECT_EQ(GetParent(control), windows.main) << globals[i].name;
+        EXPECT_EQ(GetDlgCtrlID(control), i) << globals[i].name << ": the command id the main window compares";
+        EXPECT_EQ(lstrcmpiA(ClassOf(control).c_str(), globals[i].windowClass), 0) << globals[i].name;
+        if (i < 5)
+            EXPECT_EQ(FontOf(control), DefaultGuiFont()) << globals[i].name;
+    }
+    LOGFONTA toggleFont = {};
+    ASSERT_EQ(FontOf(popupToggle.hwnd), popupToggle.font);
+    ASSERT_NE(GetObjectA(popupToggle.font, sizeof toggleFont, &toggleFont), 0);
+    EXPECT_STREQ(toggleFont.lfFaceName, "Webdings");
+    EXPECT_EQ(toggleFont.lfHeight, 18);
+
+    ASSERT_TRUE(IsWindow(popupToggle.toolTipHwnd));
+    EXPECT_EQ(SendMessageA(popupToggle.toolTipHwnd, TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_EQ(ToolText(popupToggle.toolTipHwnd, popupToggle.hwnd), "ポップアップ ウィンドウを表示/非表示");
+}
+
+struct ReadCase {
+    const char* name;
+    std::string shown;  // the control's text
+    std::string read;   // what the read buffer holds
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReadText : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadText, HoldsAtMost1023BytesInAFreshBuffer)
+{
+    const ReadCase& c = GetParam();
+    HiddenParent parent;
+    LmWCEdit& edit = TestEdit();
+    edit.Create(parent.window, "", 0, 0, 200, 20, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0);
+    SetControlText(edit.hwnd, c.shown);
+    ASSERT_EQ(ControlText(edit.hwnd), c.shown);
+
+    char* const earlier = edit.textBuffer;
+    const long liveBefore = liveReadBuffers;
+    edit.ReadText();
+
+    EXPECT_EQ(edit.textBuffer, lastReadBuffer) << "a new 1025-byte buffer";
+    EXPECT_EQ(std::string(edit.textBuffer), c.read);
+    if (earlier != NULL) {
+        EXPECT_EQ(lastReleasedReadBuffer, earlier) << "the earlier buffer is released";
+        EXPECT_EQ(liveReadBuffers, liveBefore);
+    } else {
+        EXPECT_EQ(liveReadBuffers, liveBefore + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ReadText,
+                         testing::Values(ReadCase{"Empty", "", ""}, ReadCase{"Short", "%n:%w", "%n:%w"},
+                                         ReadCase{"Japanese", "画像 %n（%s バイト）", "画像 %n（%s バイト）"},
+                                         ReadCase{"Exactly1023", std::string(1023, 'a'), std::string(1023, 'a')},
+                                         ReadCase{"Of1024CutBy1", std::string(1024, 'b'), std::string(1023, 'b')},
+                                         ReadCase{"Of5000Cut", std::string(4000, 'c') + std::string(1000, 'd'),
+                                                  std::string(1023, 'c')}),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(Controls, ReadingTwiceLeavesOnlyTheSecondBuffer)
+{
+    HiddenParent parent;
+    LmWCEdit& edit = TestEdit();
+    edit.Create(parent.window, "first", 0, 0, 200, 20, WS_CHILD | WS_VISIBLE, 0);
+    edit.ReadText();
+    char* const first = edit.textBuffer;
+    const long liveAfterFirst = liveReadBuffers;
+    SetControlText(edit.hwnd, "second");
+    edit.ReadText();
+    EXPECT_EQ(lastReleasedReadBuffer, first);
+    EXPECT_EQ(liveReadBuffers, liveAfterFirst) << "one buffer alive, not two";
+    EXPECT_STREQ(edit.textBuffer, "second");
+}
+
+TEST(Controls, AddToolTipWithoutAWindowCreatesNoToolTip)
+{
+    RegisterPindleClasses();
+    LmWCButton& button = NeverCreatedButton();
+    ASSERT_EQ(button.hwnd, HWND(NULL));
+    const int before = ToolTipWindows();
+    button.AddToolTip("never shown");
+    EXPECT_EQ(button.toolTipHwnd, HWND(NULL));
+    EXPECT_EQ(ToolTipWindows(), before);
+}
+
+TEST(Controls, AddToolTipOnARealControlShowsItsText)
+{
+    HiddenParent parent;
+    static LmWCButton button;
+    button.Create(parent.window, "b", 10, 10, 40, 20, WS_CHILD | WS_VISIBLE, 0);
+    static const char tip[] = "ヒント text/テキスト";
+    const int before = ToolTipWindows();
+    button.AddToolTip(tip);
+    ASSERT_TRUE(IsWindow(button.toolTipHwnd));
+    EXPECT_EQ(lstrcmpiA(ClassOf(button.toolTipHwnd).c_str(), TOOLTIPS_CLASSA), 0);
+    EXPECT_EQ(ToolTipWindows(), before + 1);
+    EXPECT_EQ(SendMessageA(button.toolTipHwnd, TTM_GETTOOLCOUNT, 0, 0), 1);
+    EXPECT_EQ(ToolText(button.toolTipHwnd, button.hwnd), tip);
+    RECT client;
+    GetClientRect(button.hwnd, &client);
+    EXPECT_TRUE(EqualRect(&button.toolInfo.rect, &client));
+}
+
+struct FontCase {
+    const char* name;
+    bool ownFont;
+};
+
+void PrintTo(const FontCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ToggleFont : public testing::TestWithParam<FontCase> {};
+
+// The toggle global is shared with every other test: what is changed here is
+// put back.
+TEST_P(ToggleFont, DrawsInItsOwnFontOrTheDefaultGuiFont)
+{
+    HiddenParent parent;
+    const HFONT fontBefore = popupToggle.font;
+    const HWND hwndBefore = popupToggle.hwnd;
+    HFONT own = GetParam().ownFont ? CreateFontA(18, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
+                                                 "Webdings")
+                                     : NULL;
+    popupToggle.font = own;
+    popupToggle.Create(parent.window, "2", 0, 0, 20, 18,
+                       WS_CHILD | WS_VISIBLE | BS_PUSHLIKE | BS_AUTOCHECKBOX, WS_EX_STATICEDGE);
+    EXPECT_EQ(FontOf(popupToggle.hwnd), own != NULL ? own : DefaultGuiFont());
+
+    popupToggle.hwnd = hwndBefore;
+    popupToggle.font = fontBefore;
+    if (own != NULL)
+        DeleteObject(own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ToggleFont,
+                         testing::Values(FontCase{"NullFontFallsBack", false}, FontCase{"OwnFont", true}),
+                         [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
