@@ -9,6 +9,8 @@
 //                      (HTCAPTION 2, HTCLOSE 20), or null
 //   clipboard          the clipboard's CF_TEXT bytes
 //   setclip HEX        puts the bytes on the clipboard as CF_TEXT
+//   holdclip on|off    holds the clipboard open, as another program would,
+//                      with a window of its own, or lets it go
 //   close HWND         sends WM_CLOSE (clean-up only)
 // Control texts are read with WM_GETTEXT: GetWindowTextA does not read
 // another process's controls.
@@ -277,6 +279,19 @@ std::string SetClipboard(const std::string& bytes)
     return "true";
 }
 
+// Under Wine two OpenClipboard(NULL) callers may hold the clipboard at once;
+// opening it with a window keeps Pindle out, as on Windows.
+std::string HoldClipboard(bool hold)
+{
+    static HWND holder = NULL;
+    if (holder == NULL)
+        holder = CreateWindowExA(0, "STATIC", "WinProbe clipboard holder", 0, 0, 0, 1, 1, HWND_MESSAGE, NULL, NULL,
+                                 NULL);
+    if (hold)
+        return OpenClipboard(holder) ? "true" : "false";
+    return CloseClipboard() ? "true" : "false";
+}
+
 std::string Run(char* line)
 {
     char* command = std::strtok(line, " \r\n");
@@ -301,6 +316,8 @@ std::string Run(char* line)
         return ClipboardText();
     if (name == "setclip")
         return SetClipboard(Unhex(argument));
+    if (name == "holdclip")
+        return HoldClipboard(std::strcmp(argument, "on") == 0);
     if (name == "close")
         return PostMessageA(ParseHandle(argument), WM_CLOSE, 0, 0) ? "true" : "false";
     return "{\"error\":\"unknown command\"}";

@@ -641,6 +641,28 @@ class Run:
         r.check("main window enabled again", app.window(app.main["hwnd"])["enabled"])
         r.equal("clipboard still the second batch", app.clipboard(), second_text)
 
+    def test_held_clipboard(self):
+        """Another program holds the clipboard open during a drop: no box,
+        not even with the confirm box ticked, and the clipboard keeps what
+        it held."""
+        r, app = self.results, self.app
+        r.check("confirm box ticked", self.tick(True))
+        sentinel = self.put_sentinel()
+        if not r.equal("another program holds the clipboard", self.probe.ask("holdclip", "on"), True):
+            return
+        try:
+            self.drop([IMAGES[0][0]], app.drop_point())
+            time.sleep(2)
+            r.equal("no box while the clipboard is held", app.boxes(), [])
+        finally:
+            self.probe.ask("holdclip", "off")
+        r.equal("clipboard unchanged", app.clipboard(), sentinel)
+        r.equal("clipboard unchanged for xclip", wait_xclip(sentinel.decode()), sentinel.decode())
+        # The same drop once the clipboard is free: copied and confirmed, so
+        # the quiet drop above was one that arrived.
+        self.drop_and_expect_copy([IMAGES[0][0]], app.drop_point(), SAVED_TEMPLATE, True, app.main["hwnd"])
+        r.check("confirm box unticked again", self.tick(False))
+
     def test_escape_and_save(self):
         r, app = self.results, self.app
         quill = self.folder / "Quill.dat"
@@ -746,6 +768,7 @@ def main():
             ("confirmation", run.test_confirmation),
             ("file that cannot be opened", run.test_open_failure),
             ("nested drop", run.test_nested_drop),
+            ("clipboard held during a drop", run.test_held_clipboard),
             ("Esc and save", run.test_escape_and_save),
             ("keyword help", run.test_keyword_help),
             ("unsaved template", run.test_unsaved_template),
