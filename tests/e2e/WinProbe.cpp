@@ -14,6 +14,8 @@
 //   close HWND         sends WM_CLOSE (clean-up only)
 // Control texts are read with WM_GETTEXT: GetWindowTextA does not read
 // another process's controls.
+#include "../windows/BoxIcon.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -148,75 +150,11 @@ std::string Focus(HWND window)
     return "{\"focus\":" + Handle(info.hwndFocus) + ",\"active\":" + Handle(info.hwndActive) + "}";
 }
 
-const int iconSize = 32;
-
-std::vector<COLORREF> Pixels(HDC dc)
-{
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < iconSize; ++y)
-        for (int x = 0; x < iconSize; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    return pixels;
-}
-
-// Icon handles belong to the process that loaded them, so the box's icon is
-// compared by what its control shows on screen...
-std::vector<COLORREF> ScreenPixels(HWND control)
-{
-    RECT place;
-    GetWindowRect(control, &place);
-    HDC screen = GetDC(NULL);
-    HDC copy = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, iconSize, iconSize);
-    HGDIOBJ old = SelectObject(copy, bitmap);
-    BitBlt(copy, 0, 0, iconSize, iconSize, screen, place.left, place.top, SRCCOPY);
-    std::vector<COLORREF> pixels = Pixels(copy);
-    SelectObject(copy, old);
-    DeleteObject(bitmap);
-    DeleteDC(copy);
-    ReleaseDC(NULL, screen);
-    return pixels;
-}
-
-// ...with the system icon drawn here on the control's own background.
-std::vector<COLORREF> SystemIconPixels(LPCSTR name, COLORREF background)
-{
-    HDC screen = GetDC(NULL);
-    HDC canvas = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, iconSize, iconSize);
-    HGDIOBJ old = SelectObject(canvas, bitmap);
-    RECT area = {0, 0, iconSize, iconSize};
-    HBRUSH brush = CreateSolidBrush(background);
-    FillRect(canvas, &area, brush);
-    DeleteObject(brush);
-    DrawIcon(canvas, 0, 0, LoadIconA(NULL, name));
-    std::vector<COLORREF> pixels = Pixels(canvas);
-    SelectObject(canvas, old);
-    DeleteObject(bitmap);
-    DeleteDC(canvas);
-    ReleaseDC(NULL, screen);
-    return pixels;
-}
-
 std::string Box(HWND box)
 {
     HWND text = GetDlgItem(box, 0xFFFF);
-    // The icon control: id 20 on Windows, stc1 (1088) under Wine; present
-    // in every box, and under Wine still visible, but empty, when the box has
-    // no icon.
-    HWND icon = GetDlgItem(box, 0x14);
-    if (icon == NULL)
-        icon = GetDlgItem(box, 0x440);
-    std::string iconKind = "none";
-    if (icon != NULL && IsWindowVisible(icon) && SendMessageA(icon, STM_GETICON, 0, 0) != 0) {
-        std::vector<COLORREF> shown = ScreenPixels(icon);
-        if (shown == SystemIconPixels(IDI_EXCLAMATION, shown[0]))
-            iconKind = "warning";
-        else if (shown == SystemIconPixels(IDI_ASTERISK, shown[0]))
-            iconKind = "information";
-        else
-            iconKind = "other";
-    }
+    static const char* const iconKinds[] = {"none", "warning", "information", "other"};
+    std::string iconKind = iconKinds[MessageBoxIcon(box)];
     std::string buttons = "[";
     for (HWND child = GetWindow(box, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT)) {
         if (lstrcmpiA(ClassName(child).c_str(), "Button") != 0 || !IsWindowVisible(child))

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "BoxIcon.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -55,75 +57,6 @@ BOOL CALLBACK CollectProcessBoxes(HWND window, LPARAM context)
     if (owner == boxes.processId && IsMessageBox(window))
         boxes.found.push_back(window);
     return TRUE;
-}
-
-const int iconSize = 32;
-
-std::vector<COLORREF> Pixels(HDC dc)
-{
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < iconSize; ++y)
-        for (int x = 0; x < iconSize; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    return pixels;
-}
-
-// Icon handles belong to the process that loaded them, so a box of another
-// process is read by its pixels: what the icon control shows on screen...
-std::vector<COLORREF> IconControlPixels(HWND iconControl)
-{
-    RECT place;
-    GetWindowRect(iconControl, &place);
-    HDC screen = GetDC(NULL);
-    HDC copy = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, iconSize, iconSize);
-    HGDIOBJ old = SelectObject(copy, bitmap);
-    BitBlt(copy, 0, 0, iconSize, iconSize, screen, place.left, place.top, SRCCOPY);
-    std::vector<COLORREF> pixels = Pixels(copy);
-    SelectObject(copy, old);
-    DeleteObject(bitmap);
-    DeleteDC(copy);
-    ReleaseDC(NULL, screen);
-    return pixels;
-}
-
-// ...against the system icon drawn here on the same background, taken from
-// the control's top-left pixel, where no system icon draws.
-std::vector<COLORREF> SystemIconPixels(LPCSTR name, COLORREF background)
-{
-    HDC screen = GetDC(NULL);
-    HDC canvas = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, iconSize, iconSize);
-    HGDIOBJ old = SelectObject(canvas, bitmap);
-    RECT area = {0, 0, iconSize, iconSize};
-    HBRUSH brush = CreateSolidBrush(background);
-    FillRect(canvas, &area, brush);
-    DeleteObject(brush);
-    DrawIcon(canvas, 0, 0, LoadIconA(NULL, name));
-    std::vector<COLORREF> pixels = Pixels(canvas);
-    SelectObject(canvas, old);
-    DeleteObject(bitmap);
-    DeleteDC(canvas);
-    ReleaseDC(NULL, screen);
-    return pixels;
-}
-
-MessageBoxWatcher* activeWatcher = NULL;
-HHOOK watcherHook = NULL;
-
-LRESULT CALLBACK WatchActivation(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (code == HCBT_ACTIVATE && activeWatcher != NULL && IsMessageBox(reinterpret_cast<HWND>(wParam))) {
-        HWND box = reinterpret_cast<HWND>(wParam);
-        // Read now, close from the box's own loop once activation is done.
-        SeenMessageBox seen = ReadAndCloseMessageBox(box);
-        activeWatcher->seen.push_back(seen);
-        if (activeWatcher->onBox) {
-            std::function<void(const SeenMessageBox&)> onBox = activeWatcher->onBox;
-            onBox(seen);
-        }
-    }
-    return CallNextHookEx(watcherHook, code, wParam, lParam);
 }
 
 }  // namespace
@@ -245,20 +178,12 @@ SeenMessageBox ReadAndCloseMessageBox(HWND box)
     seen.caption = WindowText(box);
     HWND text = GetDlgItem(box, 0xFFFF);
     seen.text = text != NULL ? WindowText(text) : "";
-    // The icon control's id: 20 on Windows, stc1 (1088) under Wine.
-    HWND icon = GetDlgItem(box, 0x14);
-    if (icon == NULL)
-        icon = GetDlgItem(box, 0x440);
-    // Wine keeps the icon control visible on a box without an icon; only a
-    // set icon counts. The handle is only compared with null, never used.
-    seen.hasIcon = icon != NULL && IsWindowVisible(icon) && SendMessageA(icon, STM_GETICON, 0, 0) != 0;
-    if (seen.hasIcon) {
-        UpdateWindow(box);
-        Sleep(200);  // the box's process may still be drawing it
-        std::vector<COLORREF> shown = IconControlPixels(icon);
-        seen.isWarning = shown == SystemIconPixels(IDI_EXCLAMATION, shown[0]);
-        seen.isInformation = shown == SystemIconPixels(IDI_ASTERISK, shown[0]);
-    }
+    UpdateWindow(box);
+    Sleep(200);  // the box's process may still be drawing its icon
+    BoxIcon icon = MessageBoxIcon(box);
+    seen.hasIcon = icon != noIcon;
+    seen.isWarning = icon == warningIcon;
+    seen.isInformation = icon == informationIcon;
     for (HWND child = GetWindow(box, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT)) {
         char className[16] = "";
         GetClassNameA(child, className, sizeof className);
@@ -267,19 +192,6 @@ SeenMessageBox ReadAndCloseMessageBox(HWND box)
     }
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     return seen;
-}
-
-MessageBoxWatcher::MessageBoxWatcher()
-{
-    activeWatcher = this;
-    watcherHook = SetWindowsHookExA(WH_CBT, WatchActivation, NULL, GetCurrentThreadId());
-}
-
-MessageBoxWatcher::~MessageBoxWatcher()
-{
-    UnhookWindowsHookEx(watcherHook);
-    watcherHook = NULL;
-    activeWatcher = NULL;
 }
 
 std::string TestProgramFolder()

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,16 +55,6 @@ struct SeenMessageBox {
 
 // Reads a box's parts (cross-process safe: WM_GETTEXT) and closes it with OK.
 SeenMessageBox ReadAndCloseMessageBox(HWND box);
-
-// Message boxes shown by this thread, read and closed as they appear. While
-// onBox is set, it runs in the box's own message loop before the box closes.
-class MessageBoxWatcher {
-public:
-    MessageBoxWatcher();
-    ~MessageBoxWatcher();
-    std::vector<SeenMessageBox> seen;
-    std::function<void(const SeenMessageBox&)> onBox;
-};
 
 // A running copy of the real Pindle.exe, started in folder (where it is
 // copied) with the given tail; killed if still running when destroyed.

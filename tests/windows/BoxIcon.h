@@ -1,0 +1,11 @@
+// Which icon another program's message box shows. Icon handles belong to the
+// process that loaded them, so the icon is told by its pixels on screen.
+#pragma once
+#include <windows.h>
+
+enum BoxIcon { noIcon, warningIcon, informationIcon, otherIcon };
+
+// The box's icon control: id 20 on Windows, stc1 (1088) under Wine, where it
+// stays visible, but empty, on a box without an icon.
+HWND MessageBoxIconControl(HWND box);
+BoxIcon MessageBoxIcon(HWND box);
