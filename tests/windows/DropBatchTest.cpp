@@ -20,16 +20,8 @@ const std::string openFailure = "ファイルのオープンに失敗しまし�
 
 enum class Route { Call, MainWindowMessage, PopupMessage };
 
-class DropBatch : public testing::Test {
+class DropBatch : public SharedWindowsTest {
 protected:
-    // One main window and popup for the whole suite: under Wine without a
-    // window manager every window that goes away costs two seconds.
-    static void SetUpTestSuite() { windows = new PindleWindows; }
-    static void TearDownTestSuite()
-    {
-        delete windows;
-        windows = NULL;
-    }
 
     void SetUp() override
     {
@@ -63,12 +55,9 @@ protected:
         return NULL;
     }
 
-    static PindleWindows* windows;
     GlobalsGuard globals;
     TempFolder folder;
 };
-
-PindleWindows* DropBatch::windows = NULL;
 
 struct BatchCase {
     const char* name;

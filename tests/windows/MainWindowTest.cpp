@@ -106,16 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {Step::CancelCommand, BST_CHECKED, 1}}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
-// One main window for the rest: under Wine without a window manager every
-// window that goes away costs two seconds.
-class MainWindowCommands : public testing::Test {
+class MainWindowCommands : public SharedWindowsTest {
 protected:
-    static void SetUpTestSuite() { windows = new PindleWindows; }
-    static void TearDownTestSuite()
-    {
-        delete windows;
-        windows = NULL;
-    }
 
     void SetUp() override
     {
@@ -134,12 +126,9 @@ protected:
         SendMessageA(popupToggle.hwnd, BM_SETCHECK, BST_UNCHECKED, 0);
     }
 
-    static PindleWindows* windows;
     GlobalsGuard globals;
     QuillGuard quill;
 };
-
-PindleWindows* MainWindowCommands::windows = NULL;
 
 struct SaveCase {
     const char* name;

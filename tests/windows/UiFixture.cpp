@@ -249,3 +249,4 @@ int OpenMessageBoxes()
     return count;
 }
 
+PindleWindows* SharedWindowsTest::windows = NULL;

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +33,19 @@ private:
     PindleWindows(const PindleWindows&);
     PindleWindows& operator=(const PindleWindows&);
     std::vector<char> savedSettings;
+};
+
+// A suite that shares one main window and popup: under Wine without a window
+// manager every window that goes away costs two seconds.
+class SharedWindowsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { windows = new PindleWindows; }
+    static void TearDownTestSuite()
+    {
+        delete windows;
+        windows = NULL;
+    }
+    static PindleWindows* windows;
 };
 
 // Puts back the settings block and the popup flag a test changed.
