@@ -7,12 +7,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$root"
 bash tools/install-deps
 cmake --preset windows >/dev/null
-cmake --build --preset windows
+cmake --build --preset windows --target Pindle ClipboardTool WineKeeper
 source tests/wine/session start
 if [ $# -gt 0 ]; then
     image=$(readlink -f "$1")
     tests/wine/wine-run build/windows/Pindle.exe "$(winepath -w "$image" 2>/dev/null)"
-    wineserver -w 2>/dev/null &
     # What a user would paste: the clipboard's CF_TEXT, shown in UTF-8.
     tests/wine/wine-run build/windows/tools/ClipboardTool.exe print | iconv -f CP932 -t UTF-8
     echo
