@@ -1,5 +1,6 @@
 // The real Pindle.exe started with a file path, as when a file is dropped on
 // its icon: the clipboard's bytes, the exit code and the warning box.
+#include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-const std::string openFailure = "ファイルのオープンに失敗しました。\nファイル名 : ";
 const std::string before = "before";
 
 const std::string fields = SettingsBytes("%n|%w|%h|%s");

@@ -1,5 +1,6 @@
 // Drops on the real main window and popup of this test program: the clipboard
 // text a batch leaves, the boxes it shows, and what it must leave alone.
+#include "ProgramTexts.h"
 #include "TestSupport.h"
 #include "TestImages.h"
 #include "UiFixture.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-const std::string defaultTemplate = "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">";
-const std::string copiedCaption = "以下の文字列をコピーしました。";
-const std::string openFailure = "ファイルのオープンに失敗しました。\nファイル名 : ";
 
 enum class Route { Call, MainWindowMessage, PopupMessage };
 

@@ -1,6 +1,7 @@
 // Faults around the real Pindle.exe: a save that cannot be made never loses
 // the stored template, and a copy that cannot be made never loses the
 // clipboard's content.
+#include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 const int templateEditId = 1;
 const int saveButtonId = 3;
-const std::string savedMessage = "保存しました。";
-const std::string defaultTemplate = "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">";
 
 // What a save of newTemplate over the loaded block stores: the new text and
 // its NUL over the old bytes, which stay behind it.
@@ -212,7 +211,7 @@ TEST(CopyFaults, AnImageHeldOpenByAnotherProgramWarnsAndLeavesTheClipboard)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "ファイルのオープンに失敗しました。\nファイル名 : " + image);
+    EXPECT_EQ(run.boxes[0].text, openFailure + image);
     EXPECT_EQ(ClipboardText(), "kept");
 }
 

@@ -2,6 +2,7 @@
 // the name of a Shift-JIS path.
 #include "tag/ImageTag.h"
 
+#include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-const std::string openFailure = "ファイルのオープンに失敗しました。\nファイル名 : ";
 
 std::string Tag(const std::string& path, const char* templateText)
 {

@@ -1,6 +1,7 @@
 // The main window's commands on its real controls: the confirm check box
 // against its own tick, save to Quill.dat, the keyword help, the popup
 // toggle, and what goes on to default processing.
+#include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
 #include "UiFixture.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const std::string savedMessage = "保存しました。";
 const std::string keywordCaption = "キーワード";
 const std::string keywordHelp =
     "%n : ファイル名（パスは含まず）\n%w : 画像の幅\n%h : 画像の高さ\n%s : ファイル サイズ\n%% : %";

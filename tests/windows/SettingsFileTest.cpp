@@ -2,6 +2,7 @@
 // full disk, a read-only file or folder, or a file another program holds.
 #include "app/SettingsFile.h"
 
+#include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
 
@@ -130,7 +131,7 @@ TEST(LoadSettings, InstallsDefaultsOrEndsAnUnterminatedTemplate)
     DeleteFileA(path.c_str());
     std::memset(&settingsBlock, 0x55, sizeof settingsBlock);
     LoadSettings();
-    EXPECT_STREQ(settingsBlock.templateText, "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">");
+    EXPECT_EQ(settingsBlock.templateText, defaultTemplate);
     EXPECT_EQ(settingsBlock.confirmOnCopy, 0);
 
     WriteBytes(path, std::string(1024, 'x') + '\1');
