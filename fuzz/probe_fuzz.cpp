@@ -117,6 +117,7 @@ struct ModelResult {
 // and whether its first valid orientation turns the picture a quarter.
 struct ExifLook {
     std::vector<ReadRecord> reads;
+    bool exifBlock = false;  // holds Exif\0\0 and a TIFF header: this APP1 decides
     bool quarterTurn = false;
 };
 
@@ -127,6 +128,11 @@ ExifLook LookIntoExif(const FileBytes& bytes, uint64_t begin, uint64_t end)
     if (tiff + 8 > end)
         return look;
     look.reads.push_back({tiff - 1, 9});
+    // A read that fails ends the walk at its next step, whatever it decided.
+    if (!bytes.Has(tiff - 1, 9)) {
+        look.exifBlock = true;
+        return look;
+    }
     if (bytes.At(tiff - 1) != 0)
         return look;
     bool littleEndian;
@@ -137,6 +143,7 @@ ExifLook LookIntoExif(const FileBytes& bytes, uint64_t begin, uint64_t end)
         littleEndian = false;
     else
         return look;
+    look.exifBlock = true;
     const uint64_t ifd = tiff + bytes.Number(tiff + 4, 4, littleEndian);
     if (ifd + 2 > end)
         return look;
@@ -198,19 +205,20 @@ void ModelJpeg(const FileBytes& bytes, uint64_t claimed, ModelResult& result)
         frame = link.delivered && link.prefix == 0xFF && link.next + 9 <= claimed &&
                 (link.marker == 0xC0 || link.marker == 0xC2);
     }
-    // Phase 3: the first APP1 before the end whose body starts Exif\0.
-    size_t exifLink = chain.size();
+    // Phase 3: the APP1s before the end whose body starts Exif\0, each looked
+    // at in turn until one holds Exif\0\0 and a TIFF header.
+    std::vector<std::vector<ReadRecord>> lookReads(chain.size());
+    ExifLook look;
     for (size_t index = 0; index < last && index < chain.size(); ++index) {
         const ChainLink& link = chain[index];
         if (link.marker == 0xE1 && link.length >= 7 && bytes.At(link.at + 4) == 'E' && bytes.At(link.at + 5) == 'x' &&
             bytes.At(link.at + 6) == 'i' && bytes.At(link.at + 7) == 'f' && bytes.At(link.at + 8) == 0) {
-            exifLink = index;
-            break;
+            look = LookIntoExif(bytes, link.at, link.next);
+            lookReads[index] = look.reads;
+            if (look.exifBlock)
+                break;
         }
     }
-    ExifLook look;
-    if (exifLink < chain.size())
-        look = LookIntoExif(bytes, chain[exifLink].at, chain[exifLink].next);
     // Phase 4: the reads, as if every one delivered; then cut at the first
     // that cannot. A failed Exif read still lets the next step be asked for,
     // which fails in turn, since it lies further on.
@@ -219,11 +227,10 @@ void ModelJpeg(const FileBytes& bytes, uint64_t claimed, ModelResult& result)
     for (size_t index = 0; index < chain.size() && index <= last; ++index) {
         wanted.push_back({chain[index].at, 9});
         isStep.push_back(true);
-        if (index == exifLink)
-            for (const ReadRecord& read : look.reads) {
-                wanted.push_back(read);
-                isStep.push_back(false);
-            }
+        for (const ReadRecord& read : lookReads[index]) {
+            wanted.push_back(read);
+            isStep.push_back(false);
+        }
     }
     bool allDelivered = true;
     for (size_t index = 0; index < wanted.size(); ++index) {
@@ -320,20 +327,24 @@ void CheckReads(const std::vector<ReadRecord>& reads, const FuzzFile& file)
     } else if (second == ReadRecord{2, 9}) {
         FileBytes bytes = {file};
         uint64_t step = 2, next = 0;
-        bool lookedInto = false;
+        // An APP1 passed over for its mark costs one read of 9 bytes; after a
+        // segment looked into further, no other is looked into.
+        bool decided = false;
         int extraReads = 0;
         uint64_t extraBytes = 0;
         for (size_t index = 1; index < reads.size(); ++index) {
             const ReadRecord& read = reads[index];
             if (index == 1 || (read.offset == next && read.count == 9 && read.offset > step)) {
-                if (extraReads > 0)
-                    lookedInto = true;
+                if (extraReads > 1)
+                    decided = true;
+                extraReads = 0;
+                extraBytes = 0;
                 step = read.offset;
                 next = step + bytes.Number(step + 2, 2, false) + 2;
                 continue;
             }
             // Not the next step: a look into the segment just stepped on.
-            if (lookedInto)
+            if (decided)
                 Fail("JPEG looks into a second segment", file);
             if (read.offset <= step || read.offset + read.count > next)
                 Fail("JPEG read outside the segment it looks into", file);

@@ -74,18 +74,27 @@ const uint32_t shortType = 3;
 // into it (marker, length, mark, at least the entry count).
 const size_t maxEntryBytes = (65537 - 12) / ifdEntryLength * ifdEntryLength;
 
-// Whether the Exif APP1 segment that spans [start, end) turns the picture a
-// quarter (orientation 5 to 8), so browsers draw it with width and height
-// swapped. At most three reads, all inside the segment: the mark's last byte
-// with the TIFF header, IFD0's entry count, and the whole entries that the
-// segment holds. Anything broken counts as no turn.
-bool ExifTurnsQuarter(const ByteSource& source, uint64_t start, uint64_t end)
+enum ExifFinding { notExifBlock, keepsFrame, turnsQuarter };
+
+// What the APP1 segment that spans [start, end) and starts "Exif\0" says: not
+// an Exif block unless it holds "Exif\0\0" and a TIFF header (browsers then
+// look on to the next APP1); else whether it turns the picture a quarter
+// (orientation 5 to 8), so browsers draw it with width and height swapped.
+// At most three reads, all inside the segment: the mark's last byte with the
+// TIFF header, IFD0's entry count, and the whole entries that the segment
+// holds. Anything broken past the TIFF header keeps the frame's size.
+ExifFinding LookIntoExif(const ByteSource& source, uint64_t start, uint64_t end)
 {
     // The walk's 9 bytes held the mark's first five.
     uint64_t headerAt = start + 4 + exifMarkLength - 1;
     unsigned char header[1 + tiffHeaderLength];
-    if (headerAt + sizeof header > end || !ReadExactly(source, headerAt, header, sizeof header) || header[0] != 0)
-        return false;
+    if (headerAt + sizeof header > end)
+        return notExifBlock;
+    // A failed read ends the walk at its next step anyway.
+    if (!ReadExactly(source, headerAt, header, sizeof header))
+        return keepsFrame;
+    if (header[0] != 0)
+        return notExifBlock;
     const unsigned char* tiff = header + 1;
     TiffOrder order;
     if (std::memcmp(tiff, "II*\0", 4) == 0)
@@ -93,12 +102,12 @@ bool ExifTurnsQuarter(const ByteSource& source, uint64_t start, uint64_t end)
     else if (std::memcmp(tiff, "MM\0*", 4) == 0)
         order.littleEndian = false;
     else
-        return false;
+        return notExifBlock;
 
     uint64_t countAt = headerAt + 1 + order.Number32(tiff + 4);
     unsigned char countField[2];
     if (countAt + sizeof countField > end || !ReadExactly(source, countAt, countField, sizeof countField))
-        return false;
+        return keepsFrame;
     uint64_t entriesAt = countAt + sizeof countField;
     uint64_t entriesHeld = (end - entriesAt) / ifdEntryLength;
     uint64_t entries = order.Number16(countField);
@@ -107,7 +116,7 @@ bool ExifTurnsQuarter(const ByteSource& source, uint64_t start, uint64_t end)
     unsigned char entryBytes[maxEntryBytes];
     size_t entryByteCount = size_t(entries) * ifdEntryLength;
     if (entries == 0 || !ReadExactly(source, entriesAt, entryBytes, entryByteCount))
-        return false;
+        return keepsFrame;
     for (size_t at = 0; at < entryByteCount; at += ifdEntryLength) {
         const unsigned char* entry = entryBytes + at;
         if (order.Number16(entry) != orientationTag || order.Number16(entry + 2) != shortType ||
@@ -115,17 +124,17 @@ bool ExifTurnsQuarter(const ByteSource& source, uint64_t start, uint64_t end)
             continue;
         uint32_t orientation = order.Number16(entry + 8);
         if (orientation >= 1 && orientation <= 8)
-            return orientation >= 5;
+            return orientation >= 5 ? turnsQuarter : keepsFrame;
     }
-    return false;
+    return keepsFrame;
 }
 
 // Walks the segments from the APP0 or APP1 one until a baseline (C0) or
 // progressive (C2) frame. A frame counts only when 9 more bytes follow it.
 // Positions are 64-bit and every step moves on by at least 2, so the walk ends
 // on every file; every read lies inside the file. On the way, the first APP1
-// whose body starts "Exif\0" is the one looked into for the orientation; an
-// Exif APP1 after the frame is never reached.
+// that holds "Exif\0\0" and a TIFF header decides the orientation; an Exif
+// APP1 after the frame is never reached.
 void ProbeJpeg(const ByteSource& source, uint64_t fileSize, ImageSize& size)
 {
     uint64_t position = 2;
@@ -154,8 +163,9 @@ void ProbeJpeg(const ByteSource& source, uint64_t fileSize, ImageSize& size)
         }
         if (segment[1] == 0xE1 && !exifLooked && length >= 2 + sizeof exifMarkStart &&
             std::memcmp(segment + 4, exifMarkStart, sizeof exifMarkStart) == 0) {
-            exifLooked = true;
-            quarterTurn = ExifTurnsQuarter(source, start, position);
+            ExifFinding finding = LookIntoExif(source, start, position);
+            exifLooked = finding != notExifBlock;
+            quarterTurn = finding == turnsQuarter;
         }
     }
 }

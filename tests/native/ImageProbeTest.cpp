@@ -228,7 +228,8 @@ TEST(ProbeReads, OnlyTheBytesEachRuleNames)
 }
 
 
-// Exif orientation: a TIFF block in the first APP1 whose body starts Exif\0.
+// Exif orientation: a TIFF block in the first APP1 whose body holds Exif\0\0
+// and the 8 bytes of a TIFF header.
 struct IfdEntry {
     uint16_t tag, type;
     uint32_t count;
@@ -302,7 +303,7 @@ struct OrientationCase {
     std::vector<Segment> segments;
     bool turned;       // expect 480 x 640
     int extraReads;    // reads beside the header and the walk's steps
-    int lookedInto;    // index of the segment those reads lie in, or -1
+    int lookedInto;    // index of the last segment such reads lie in, or -1
     int32_t width = 0, height = 0;  // when not 0: expected as given (no frame found)
 };
 
@@ -368,8 +369,16 @@ std::vector<OrientationCase> OrientationCases()
     cases.push_back({"APP1 start, XMP APP1 next, then Exif", {xmp, quantisation, turn, frame640x480}, true, 3, 2});
     cases.push_back({"only the first Exif APP1 counts",
                      {jfif, ExifApp({true, {make}}), turn, frame640x480}, false, 3, 1});
-    cases.push_back({"a broken first Exif APP1 hides a later one",
-                     {jfif, ExifApp({true, {Orientation(6)}}, 3), turn, frame640x480}, false, 0, -1});
+    cases.push_back({"an APP1 too short for Exif\\0\\0 and a TIFF header is passed over",
+                     {jfif, ExifApp({true, {Orientation(6)}}, 3), turn, frame640x480}, true, 3, 2});
+    cases.push_back({"Exif\\0 with a sixth byte not 0 is passed over",
+                     {jfif, [] { Segment s = ExifApp({true, {Orientation(1)}}); s.body[5] = 'x'; return s; }(), turn,
+                      frame640x480},
+                     true, 4, 2});
+    cases.push_back({"an Exif APP1 with a bad TIFF magic is passed over",
+                     {jfif, [] { Tiff t{true, {Orientation(1)}}; t.magic = "II+\0"; return ExifApp(t); }(), turn,
+                      frame640x480},
+                     true, 4, 2});
     cases.push_back({"Exif after the frame is not reached", {jfif, frame640x480, turn}, false, 0, -1});
     OrientationCase sof1{"orientation 6 over a C1 frame", {jfif, turn, Frame(0xC1, 480, 640)}, false, 3, 1};
     sof1.width = sof1.height = -1;
@@ -402,7 +411,8 @@ TEST_P(ExifOrientation, SwapsTheFrameOnlyForAValidQuarterTurn)
     EXPECT_EQ(file.log[0], std::make_pair(uint64_t(0), size_t(4)));
     size_t nextStart = 0;
     int extraReads = 0;
-    uint64_t extraBytes = 0;
+    int lastLookedInto = -1;
+    std::vector<uint64_t> extraBytes(c.segments.size(), 0);
     for (size_t i = 1; i < file.log.size(); ++i) {
         uint64_t offset = file.log[i].first;
         size_t count = file.log[i].second;
@@ -411,17 +421,24 @@ TEST_P(ExifOrientation, SwapsTheFrameOnlyForAValidQuarterTurn)
             continue;
         }
         ++extraReads;
-        extraBytes += count;
         ASSERT_GE(c.lookedInto, 0) << "read at " << offset;
-        uint64_t begin = starts[c.lookedInto];
-        uint64_t end = begin + 4 + c.segments[c.lookedInto].body.size();
+        // Each such read lies inside the APP1 segment that the walk just stepped on.
+        ASSERT_GE(nextStart, 1u);
+        const size_t segment = nextStart - 1;
+        ASSERT_LT(segment, c.segments.size());
+        EXPECT_EQ(c.segments[segment].marker, 0xE1) << "read at " << offset;
+        uint64_t begin = starts[segment];
+        uint64_t end = begin + 4 + c.segments[segment].body.size();
         EXPECT_GE(offset, begin) << "read at " << offset;
         EXPECT_LE(offset + count, end) << "read at " << offset << " of " << count;
-        EXPECT_EQ(nextStart, size_t(c.lookedInto) + 1) << "read at " << offset << " not right after its segment's step";
+        extraBytes[segment] += count;
+        lastLookedInto = int(segment);
     }
     EXPECT_EQ(extraReads, c.extraReads);
-    if (c.lookedInto >= 0)
-        EXPECT_LE(extraBytes, 4 + c.segments[c.lookedInto].body.size());
+    if (extraReads > 0)
+        EXPECT_EQ(lastLookedInto, c.lookedInto);
+    for (size_t segment = 0; segment < c.segments.size(); ++segment)
+        EXPECT_LE(extraBytes[segment], 4 + c.segments[segment].body.size()) << "segment " << segment;
     // Up to the C0 frame, or on to the trailing zeros when there is none.
     size_t steps = 0;
     while (steps < c.segments.size() && c.segments[steps].marker != 0xC0)
