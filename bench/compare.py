@@ -123,10 +123,20 @@ print("|---|---:|---:|---:|---|")
 for name, rate, per_file, how in rows:
     print("| %s | %.0f | %.3f | %.1f | %s |" % (name, rate, rate / probe_rate, per_file, how))
 
+print("\n### Bytes Pindle's probe reads per file, by kind\n")
+print("| kind | files | bytes read per file |")
+print("|---|---:|---:|")
+bytes_by_kind = defaultdict(list)
+for path in files:
+    bytes_by_kind[os.path.basename(path).rsplit("-", 1)[0]].append(pindle_bytes[path])
+for kind, counts in sorted(bytes_by_kind.items()):
+    print("| %s | %d | %.1f |" % (kind, len(counts), sum(counts) / len(counts)))
+
 print("\n### Dimensions that differ from Pindle's probe\n")
 reasons = {
     "sof1": "Pindle takes only C0/C2 frames, so a C1 (extended sequential) frame gives -1 x -1",
     "gif-frame": "Pindle gives the GIF logical screen; this reader gives the image frame",
+    "exif": "Exif orientation 5-8: Pindle swaps the frame's width and height, as browsers draw the photo",
 }
 print("| reader | files | of which kind | Pindle | reader | why |")
 print("|---|---:|---|---|---|---|")

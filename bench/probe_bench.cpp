@@ -86,7 +86,8 @@ void FloorSameCalls(benchmark::State& state)
 {
     uint64_t bytes = 0;
     size_t index = 0;
-    unsigned char buffer[16];
+    // The probe's largest read is the entries of one Exif APP1, under 64 KiB.
+    static unsigned char buffer[65536];
     for (auto _ : state) {
         const FileReads& file = files[index];
         int descriptor = open(file.path.c_str(), O_RDONLY);

@@ -10,6 +10,7 @@
 //      JPEG walk can reach positions past 2^32
 #include "tag/ImageProbe.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,64 +77,216 @@ size_t ReadLogged(void* context, uint64_t offset, unsigned char* buffer, size_t 
     return reader.file->Deliver(reader.reads.size() - 1, offset, buffer, count);
 }
 
-// The header rules, written out step by step on the same file model.
+// The header rules over the file's bytes as a whole, with explicit bounds,
+// in phases: which test applies, the JPEG segment chain, where the walk ends,
+// the Exif block, and only then the reads the rules make. A wrong rule in the
+// probe then differs from this, instead of being copied step for step.
+struct FileBytes {
+    const FuzzFile& file;
+
+    // Whether bytes [at, at + count) exist for a read to deliver.
+    bool Has(uint64_t at, uint64_t count) const
+    {
+        uint64_t end = file.repeating ? file.claimedSize : std::min<uint64_t>(file.length, file.claimedSize);
+        return file.length > 0 && at <= end && count <= end - at;
+    }
+    // The byte at, or 0 where there is none (those never decide a result:
+    // the read that would take them fails first).
+    unsigned At(uint64_t at) const
+    {
+        if (!Has(at, 1))
+            return 0;
+        return file.repeating ? file.data[at % file.length] : file.data[at];
+    }
+    uint32_t Number(uint64_t at, int width, bool littleEndian) const
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < width; ++i)
+            value |= uint32_t(At(at + i)) << (8 * (littleEndian ? i : width - 1 - i));
+        return value;
+    }
+};
+
 struct ModelResult {
     int32_t width = -1;
     int32_t height = -1;
     std::vector<ReadRecord> reads;
 };
 
-int32_t AsSigned32(uint64_t value)
+// Reads the rules allow after the Exif APP1 [begin, end) has been stepped on,
+// and whether its first valid orientation turns the picture a quarter.
+struct ExifLook {
+    std::vector<ReadRecord> reads;
+    bool exifBlock = false;  // holds Exif\0\0 and a TIFF header: this APP1 decides
+    bool quarterTurn = false;
+};
+
+ExifLook LookIntoExif(const FileBytes& bytes, uint64_t begin, uint64_t end)
 {
-    int64_t wide = int64_t(value & 0xFFFFFFFFu);
-    if (wide >= 2147483648LL)
-        wide -= 4294967296LL;
-    return int32_t(wide);
+    ExifLook look;
+    const uint64_t tiff = begin + 4 + 6;  // marker, length, Exif\0\0
+    if (tiff + 8 > end)
+        return look;
+    look.reads.push_back({tiff - 1, 9});
+    // A read that fails ends the walk at its next step, whatever it decided.
+    if (!bytes.Has(tiff - 1, 9)) {
+        look.exifBlock = true;
+        return look;
+    }
+    if (bytes.At(tiff - 1) != 0)
+        return look;
+    bool littleEndian;
+    unsigned magic[4] = {bytes.At(tiff), bytes.At(tiff + 1), bytes.At(tiff + 2), bytes.At(tiff + 3)};
+    if (magic[0] == 'I' && magic[1] == 'I' && magic[2] == 42 && magic[3] == 0)
+        littleEndian = true;
+    else if (magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 && magic[3] == 42)
+        littleEndian = false;
+    else
+        return look;
+    look.exifBlock = true;
+    const uint64_t ifd = tiff + bytes.Number(tiff + 4, 4, littleEndian);
+    if (ifd + 2 > end)
+        return look;
+    look.reads.push_back({ifd, 2});
+    const uint32_t count = bytes.Number(ifd, 2, littleEndian);
+    const uint64_t room = end - (ifd + 2);
+    const uint64_t held = std::min<uint64_t>(count, room / 12);
+    if (held == 0)
+        return look;
+    look.reads.push_back({ifd + 2, size_t(held * 12)});
+    static const bool turnsQuarter[9] = {false, false, false, false, false, true, true, true, true};
+    for (uint64_t index = 0; index < held; ++index) {
+        uint64_t entry = ifd + 2 + 12 * index;
+        bool orientationShort = bytes.Number(entry, 2, littleEndian) == 0x0112 &&
+                                bytes.Number(entry + 2, 2, littleEndian) == 3 &&
+                                bytes.Number(entry + 4, 4, littleEndian) == 1;
+        uint32_t value = bytes.Number(entry + 8, 2, littleEndian);
+        if (orientationShort && value >= 1 && value <= 8) {
+            look.quarterTurn = turnsQuarter[value];
+            break;
+        }
+    }
+    return look;
+}
+
+// One segment of the chain: where it starts and where the next one would.
+struct ChainLink {
+    uint64_t at;
+    uint64_t next;
+    unsigned prefix, marker;
+    uint32_t length;
+    bool delivered;
+};
+
+// A repeating file gives out after this many reads (see FuzzFile::Deliver).
+const size_t readsBeforeFailure = 66000;
+
+void ModelJpeg(const FileBytes& bytes, uint64_t claimed, ModelResult& result)
+{
+    // Phase 1: the chain of segments, each naming the next by its length,
+    // up to the first link that ends the walk: its 9 bytes short, no FF
+    // prefix, the next start leaving fewer than 9 bytes, or a C0/C2 frame.
+    std::vector<ChainLink> chain;
+    for (uint64_t at = 2; at + 9 <= claimed && chain.size() <= readsBeforeFailure;) {
+        ChainLink link = {at, 0, bytes.At(at), bytes.At(at + 1), bytes.Number(at + 2, 2, false), bytes.Has(at, 9)};
+        link.next = at + link.length + 2;
+        chain.push_back(link);
+        bool frameCode = link.marker == 0xC0 || link.marker == 0xC2;
+        if (!link.delivered || link.prefix != 0xFF || link.next + 9 > claimed || frameCode)
+            break;
+        at = link.next;
+    }
+    // Phase 2: only a last link that is whole, in bound and a frame gives a
+    // size (a C0/C2 out of bound does not).
+    const size_t last = chain.empty() ? 0 : chain.size() - 1;
+    bool frame = false;
+    if (!chain.empty()) {
+        const ChainLink& link = chain[last];
+        frame = link.delivered && link.prefix == 0xFF && link.next + 9 <= claimed &&
+                (link.marker == 0xC0 || link.marker == 0xC2);
+    }
+    // Phase 3: the APP1s before the end whose body starts Exif\0, each looked
+    // at in turn until one holds Exif\0\0 and a TIFF header.
+    std::vector<std::vector<ReadRecord>> lookReads(chain.size());
+    ExifLook look;
+    for (size_t index = 0; index < last && index < chain.size(); ++index) {
+        const ChainLink& link = chain[index];
+        if (link.marker == 0xE1 && link.length >= 7 && bytes.At(link.at + 4) == 'E' && bytes.At(link.at + 5) == 'x' &&
+            bytes.At(link.at + 6) == 'i' && bytes.At(link.at + 7) == 'f' && bytes.At(link.at + 8) == 0) {
+            look = LookIntoExif(bytes, link.at, link.next);
+            lookReads[index] = look.reads;
+            if (look.exifBlock)
+                break;
+        }
+    }
+    // Phase 4: the reads, as if every one delivered; then cut at the first
+    // that cannot. A failed Exif read still lets the next step be asked for,
+    // which fails in turn, since it lies further on.
+    std::vector<ReadRecord> wanted;
+    std::vector<bool> isStep;
+    for (size_t index = 0; index < chain.size() && index <= last; ++index) {
+        wanted.push_back({chain[index].at, 9});
+        isStep.push_back(true);
+        for (const ReadRecord& read : lookReads[index]) {
+            wanted.push_back(read);
+            isStep.push_back(false);
+        }
+    }
+    bool allDelivered = true;
+    for (size_t index = 0; index < wanted.size(); ++index) {
+        size_t readIndex = result.reads.size();
+        result.reads.push_back(wanted[index]);
+        bool fails = !bytes.Has(wanted[index].offset, wanted[index].count) ||
+                     (bytes.file.repeating && readIndex >= readsBeforeFailure);
+        if (!fails)
+            continue;
+        allDelivered = false;
+        if (!isStep[index])
+            for (size_t step = index + 1; step < wanted.size(); ++step)
+                if (isStep[step]) {
+                    result.reads.push_back(wanted[step]);
+                    break;
+                }
+        break;
+    }
+    if (frame && allDelivered && last < chain.size()) {
+        int32_t height = int32_t(bytes.Number(chain[last].at + 5, 2, false));
+        int32_t width = int32_t(bytes.Number(chain[last].at + 7, 2, false));
+        result.width = look.quarterTurn ? height : width;
+        result.height = look.quarterTurn ? width : height;
+    }
 }
 
 ModelResult ModelProbe(const FuzzFile& file)
 {
     ModelResult result;
-    unsigned char b[9];
-    result.reads.push_back({0, 4});
-    if (file.Deliver(result.reads.size() - 1, 0, b, 4) != 4)
+    FileBytes bytes = {file};
+    const uint64_t claimed = file.claimedSize;
+    if (claimed < 4)
         return result;
-    bool gif = b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8';
-    bool png = b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G';
-    bool jpeg = b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF && (b[3] == 0xE0 || b[3] == 0xE1);
-    if (gif) {
-        if (file.claimedSize > 8) {
+    result.reads.push_back({0, 4});
+    if (!bytes.Has(0, 4))
+        return result;
+    unsigned b0 = bytes.At(0), b1 = bytes.At(1), b2 = bytes.At(2), b3 = bytes.At(3);
+    if (b0 == 'G' && b1 == 'I' && b2 == 'F' && b3 == '8') {
+        // Size > 8, and the 4 bytes at 6 within it.
+        if (claimed >= 10) {
             result.reads.push_back({6, 4});
-            if (file.Deliver(result.reads.size() - 1, 6, b, 4) == 4) {
-                result.width = b[0] + b[1] * 256;
-                result.height = b[2] + b[3] * 256;
+            if (bytes.Has(6, 4)) {
+                result.width = int32_t(bytes.Number(6, 2, true));
+                result.height = int32_t(bytes.Number(8, 2, true));
             }
         }
-    } else if (png) {
-        if (file.claimedSize > 24) {
+    } else if (b0 == 0x89 && b1 == 'P' && b2 == 'N' && b3 == 'G') {
+        if (claimed > 24) {
             result.reads.push_back({16, 8});
-            if (file.Deliver(result.reads.size() - 1, 16, b, 8) == 8) {
-                result.width = AsSigned32(uint64_t(b[0]) * 16777216 + b[1] * 65536 + b[2] * 256 + b[3]);
-                result.height = AsSigned32(uint64_t(b[4]) * 16777216 + b[5] * 65536 + b[6] * 256 + b[7]);
+            if (bytes.Has(16, 8)) {
+                result.width = int32_t(bytes.Number(16, 4, false));
+                result.height = int32_t(bytes.Number(20, 4, false));
             }
         }
-    } else if (jpeg) {
-        uint64_t p = 2;
-        while (true) {
-            result.reads.push_back({p, 9});
-            if (file.Deliver(result.reads.size() - 1, p, b, 9) != 9)
-                break;
-            p = p + uint64_t(b[2]) * 256 + b[3] + 2;
-            if (b[0] != 0xFF)
-                break;
-            if (p + 9 > file.claimedSize)
-                break;
-            if (b[1] == 0xC0 || b[1] == 0xC2) {
-                result.height = b[5] * 256 + b[6];
-                result.width = b[7] * 256 + b[8];
-                break;
-            }
-        }
+    } else if (b0 == 0xFF && b1 == 0xD8 && b2 == 0xFF && (b3 == 0xE0 || b3 == 0xE1)) {
+        ModelJpeg(bytes, claimed, result);
     }
     return result;
 }
@@ -145,43 +298,59 @@ ModelResult ModelProbe(const FuzzFile& file)
     std::abort();
 }
 
-// Checks that hold whatever the model says: where each read may start and
-// end, how much is asked in all, and that the walk only moves forward.
+// Checks that hold whatever the model says: every read lies inside the file,
+// each test reads only where it names, the JPEG walk follows the segment
+// chain, and only one segment is looked into, by at most three reads inside
+// it that ask for no more bytes than it holds.
 void CheckReads(const std::vector<ReadRecord>& reads, const FuzzFile& file)
 {
+    const uint64_t claimed = file.claimedSize;
+    for (const ReadRecord& read : reads)
+        if (read.count == 0 || read.offset > claimed || read.count > claimed - read.offset)
+            Fail("a read asks past the end of the file", file);
+    if (claimed < 4) {
+        if (!reads.empty())
+            Fail("a file of under 4 bytes is read", file);
+        return;
+    }
     if (reads.empty() || !(reads[0] == ReadRecord{0, 4}))
         Fail("the first read is not the 4-byte header at 0", file);
-    uint64_t asked = 0;
-    for (const ReadRecord& read : reads)
-        asked += read.count;
     if (reads.size() == 1)
         return;
     const ReadRecord& second = reads[1];
     if (second == ReadRecord{6, 4}) {
-        // GIF: the one read that may pass the end, of a file of 9 bytes.
-        if (reads.size() != 2 || file.claimedSize <= 8)
-            Fail("GIF read out of place", file);
-        if (asked != 8)
-            Fail("GIF asked for more than 4 + 4 bytes", file);
+        if (reads.size() != 2)
+            Fail("GIF reads more than its dimensions", file);
     } else if (second == ReadRecord{16, 8}) {
-        if (reads.size() != 2 || 16 + 8 > file.claimedSize)
-            Fail("PNG read out of place or past the end", file);
-        if (asked != 12)
-            Fail("PNG asked for more than 4 + 8 bytes", file);
+        if (reads.size() != 2)
+            Fail("PNG reads more than its dimensions", file);
     } else if (second == ReadRecord{2, 9}) {
-        size_t steps = reads.size() - 1;
-        if (asked != 4 + 9 * uint64_t(steps))
-            Fail("JPEG asked for more than 4 + 9 per step", file);
-        for (size_t index = 2; index < reads.size(); ++index) {
-            if (reads[index].count != 9)
-                Fail("JPEG step read is not 9 bytes", file);
-            if (reads[index].offset <= reads[index - 1].offset)
-                Fail("JPEG step did not move forward", file);
-            // After the first step every read has passed the bound test.
-            if (reads[index].offset + 9 > file.claimedSize)
-                Fail("JPEG step read past the end", file);
-            if (!file.repeating && reads[index].offset >= file.length && file.claimedSize == file.length)
-                Fail("JPEG step read starts beyond the data", file);
+        FileBytes bytes = {file};
+        uint64_t step = 2, next = 0;
+        // An APP1 passed over for its mark costs one read of 9 bytes; after a
+        // segment looked into further, no other is looked into.
+        bool decided = false;
+        int extraReads = 0;
+        uint64_t extraBytes = 0;
+        for (size_t index = 1; index < reads.size(); ++index) {
+            const ReadRecord& read = reads[index];
+            if (index == 1 || (read.offset == next && read.count == 9 && read.offset > step)) {
+                if (extraReads > 1)
+                    decided = true;
+                extraReads = 0;
+                extraBytes = 0;
+                step = read.offset;
+                next = step + bytes.Number(step + 2, 2, false) + 2;
+                continue;
+            }
+            // Not the next step: a look into the segment just stepped on.
+            if (decided)
+                Fail("JPEG looks into a second segment", file);
+            if (read.offset <= step || read.offset + read.count > next)
+                Fail("JPEG read outside the segment it looks into", file);
+            extraBytes += read.count;
+            if (++extraReads > 3 || extraBytes > next - step)
+                Fail("JPEG looks into a segment by more than 3 reads or its size", file);
         }
     } else {
         Fail("second read matches no header test", file);

@@ -76,7 +76,8 @@ HDROP MakeDrop(const std::vector<PlannedFile>& files)
 unsigned long FloorReads(const std::vector<PlannedFile>& files)
 {
     unsigned long delivered = 0;
-    unsigned char buffer[16];
+    // The probe's largest read is the entries of one Exif APP1, under 64 KiB.
+    static unsigned char buffer[65536];
     for (const PlannedFile& file : files) {
         HANDLE handle = CreateFileA(file.path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                     NULL);
