@@ -169,6 +169,7 @@ struct ReadCase {
     const char* name;
     std::string shown;  // the control's text
     std::string read;   // what the read buffer holds
+    bool windowGone;    // the control's window is destroyed before the read
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out)
@@ -187,12 +188,18 @@ TEST_P(ReadText, HoldsAtMost1023BytesInAFreshBuffer)
     SetControlText(edit.hwnd, c.shown);
     ASSERT_EQ(ControlText(edit.hwnd), c.shown);
 
+    if (c.windowGone) {
+        DestroyWindow(edit.hwnd);
+        ASSERT_FALSE(IsWindow(edit.hwnd));
+    }
+
     char* const earlier = edit.textBuffer;
     const long liveBefore = liveReadBuffers;
     edit.ReadText();
 
     EXPECT_EQ(edit.textBuffer, lastReadBuffer) << "a new 1025-byte buffer";
-    EXPECT_EQ(std::string(edit.textBuffer), c.read);
+    // Bounded: a buffer the read left unended holds only the 'x' fill.
+    EXPECT_EQ(std::string(edit.textBuffer, strnlen(edit.textBuffer, readBufferSize)), c.read);
     if (earlier != NULL) {
         EXPECT_EQ(lastReleasedReadBuffer, earlier) << "the earlier buffer is released";
         EXPECT_EQ(liveReadBuffers, liveBefore);
@@ -202,12 +209,13 @@ TEST_P(ReadText, HoldsAtMost1023BytesInAFreshBuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ReadText,
-                         testing::Values(ReadCase{"Empty", "", ""}, ReadCase{"Short", "%n:%w", "%n:%w"},
-                                         ReadCase{"Japanese", "画像 %n（%s バイト）", "画像 %n（%s バイト）"},
-                                         ReadCase{"Exactly1023", std::string(1023, 'a'), std::string(1023, 'a')},
-                                         ReadCase{"Of1024CutBy1", std::string(1024, 'b'), std::string(1023, 'b')},
+                         testing::Values(ReadCase{"Empty", "", "", false}, ReadCase{"Short", "%n:%w", "%n:%w", false},
+                                         ReadCase{"Japanese", "画像 %n（%s バイト）", "画像 %n（%s バイト）", false},
+                                         ReadCase{"Exactly1023", std::string(1023, 'a'), std::string(1023, 'a'), false},
+                                         ReadCase{"Of1024CutBy1", std::string(1024, 'b'), std::string(1023, 'b'), false},
                                          ReadCase{"Of5000Cut", std::string(4000, 'c') + std::string(1000, 'd'),
-                                                  std::string(1023, 'c')}),
+                                                  std::string(1023, 'c'), false},
+                                         ReadCase{"WindowGoneReadsEmpty", "text before the window went", "", true}),
                          [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(Controls, ReadingTwiceLeavesOnlyTheSecondBuffer)

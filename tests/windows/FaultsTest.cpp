@@ -1,12 +1,15 @@
 // Faults around the real Pindle.exe: a save that cannot be made never loses
 // the stored template, and a copy that cannot be made never loses the
 // clipboard's content.
+#include "MappedFile.h"
+#include "PreparedDisk.h"
 #include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -56,15 +59,6 @@ bool HasLeftovers(const std::string& folder)
     return true;
 }
 
-// A disk prepared by the test run (tests/wine/tiny-disk); skipped without one.
-std::string PreparedDisk(const char* variable)
-{
-    const char* disk = std::getenv(variable);
-    if (disk == NULL || !FileExists(std::string(disk) + "\\.tiny-disk"))
-        return "";
-    return disk;
-}
-
 TEST(SaveFaults, ASuccessfulSaveSaysSoAndStoresTheBlock)
 {
     TempFolder folder;
@@ -98,6 +92,13 @@ void HoldOpen(const std::string& quill)
     heldQuill = CreateFileA(quill.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
 }
 void LetGo(const std::string&) { CloseHandle(heldQuill); }
+MappedFile* mappedQuill = NULL;
+void Map(const std::string& quill) { mappedQuill = new MappedFile(quill); }
+void Unmap(const std::string&)
+{
+    delete mappedQuill;
+    mappedQuill = NULL;
+}
 
 class SaveFaults : public testing::TestWithParam<SaveFault> {};
 
@@ -127,13 +128,15 @@ void PrintTo(const SaveFault& fault, std::ostream* out) { *out << fault.what; }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SaveFaults, testing::Values(
     SaveFault{"read-only Quill.dat", MakeReadOnly, MakeWritable, false},
-    SaveFault{"Quill.dat held open by another program", HoldOpen, LetGo, true}));
+    SaveFault{"Quill.dat held open by another program", HoldOpen, LetGo, true},
+    SaveFault{"Quill.dat mapped by another program, refused only by the rename", Map, Unmap, false}));
 
 TEST(SaveFaults, FullDiskKeepsTheStoredFile)
 {
-    std::string disk = PreparedDisk("PINDLE_TINY_DISK");
+    std::string whyNot;
+    std::string disk = PreparedDisk("PINDLE_TINY_DISK", whyNot);
     if (disk.empty())
-        GTEST_SKIP() << "no tiny disk mounted (needs root)";
+        SKIP_OR_FAIL_UNDER_CI("no full disk to save on: " + whyNot);
     std::string folder = disk + "\\full";
     CreateDirectoryA(folder.c_str(), NULL);
     const std::string quill = folder + "\\Quill.dat";
@@ -161,9 +164,10 @@ TEST(SaveFaults, FullDiskKeepsTheStoredFile)
 
 TEST(SaveFaults, ReadOnlyFolderKeepsTheStoredFile)
 {
-    std::string disk = PreparedDisk("PINDLE_READONLY_DISK");
+    std::string whyNot;
+    std::string disk = PreparedDisk("PINDLE_READONLY_DISK", whyNot);
     if (disk.empty())
-        GTEST_SKIP() << "no read-only disk mounted (needs root)";
+        SKIP_OR_FAIL_UNDER_CI("no read-only folder to save in: " + whyNot);
     const std::string old = ReadBytes(disk + "\\Quill.dat");
     ASSERT_EQ(old.size(), 1025u);
     PindleProcess pindle(disk, "");
@@ -175,14 +179,30 @@ TEST(SaveFaults, ReadOnlyFolderKeepsTheStoredFile)
     EXPECT_EQ(ReadBytes(disk + "\\Quill.dat"), old);
 }
 
+// Removes the temporary files a save left behind; returns how many there were.
+int RemoveLeftovers(const std::string& folder)
+{
+    int removed = 0;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\Qd*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        removed += DeleteFileA((folder + "\\" + entry.cFileName).c_str()) ? 1 : 0;
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return removed;
+}
+
 TEST(SaveFaults, KilledDuringSavesLeavesTheOldOrTheNewFileNeverATornOne)
 {
     TempFolder folder;
     const std::string quill = folder.Path("Quill.dat");
     const std::string old = SettingsBytes(std::string(600, 'o'), 0);
     const std::string fresh = SavedOver(old, std::string(900, 'n'));
-    int keptOld = 0, keptNew = 0;
-    for (int round = 0; round < 24; ++round) {
+    const int rounds = 24;
+    int keptOld = 0, keptNew = 0, insideSave = 0;
+    for (int round = 0; round < rounds; ++round) {
         WriteBytes(quill, old);
         PindleProcess pindle(folder.path, "");
         HWND window = pindle.MainWindow();
@@ -190,13 +210,26 @@ TEST(SaveFaults, KilledDuringSavesLeavesTheOldOrTheNewFileNeverATornOne)
         SendMessageA(GetDlgItem(window, templateEditId), WM_SETTEXT, 0,
                      reinterpret_cast<LPARAM>(std::string(900, 'n').c_str()));
         PostMessageA(GetDlgItem(window, saveButtonId), BM_CLICK, 0, 0);
-        Sleep(round % 6);  // kill at spread-out moments around the save
+        if (round % 2 == 0) {
+            // The kill follows the temporary file's appearance, to land inside the save.
+            for (DWORD start = GetTickCount(); !HasLeftovers(folder.path) && GetTickCount() - start < 2000;) {
+            }
+        } else {
+            Sleep(round % 6);  // spread-out moments around the save
+        }
         pindle.Kill();
-        std::string stored = ReadBytes(quill);
+        const std::string stored = ReadBytes(quill);
         ASSERT_TRUE(stored == old || stored == fresh) << "round " << round << ": " << stored.size() << " bytes";
+        // A copy left behind means the kill came between its creation and the rename.
+        if (RemoveLeftovers(folder.path) > 0) {
+            ++insideSave;
+            EXPECT_EQ(stored, old) << "round " << round << ": killed before the rename, yet Quill.dat changed";
+        }
         (stored == old ? keptOld : keptNew) += 1;
     }
-    std::printf("killed 24 times around a save: old file kept %d times, new file %d times\n", keptOld, keptNew);
+    std::printf("killed %d times around a save: %d inside it; old file kept %d times, new file %d times\n", rounds,
+                insideSave, keptOld, keptNew);
+    EXPECT_GT(insideSave, 0) << "no kill landed inside a save: the rounds tested nothing";
 }
 
 TEST(CopyFaults, AnImageHeldOpenByAnotherProgramWarnsAndLeavesTheClipboard)
