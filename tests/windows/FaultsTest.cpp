@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -33,13 +34,55 @@ std::string ControlText(HWND control)
     return text;
 }
 
+struct ProcessDialogs {
+    DWORD processId;
+    int count;
+};
+
+BOOL CALLBACK CountProcessDialogs(HWND window, LPARAM context)
+{
+    ProcessDialogs& dialogs = *reinterpret_cast<ProcessDialogs*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (owner == dialogs.processId && std::strcmp(className, "#32770") == 0)
+        ++dialogs.count;
+    return TRUE;
+}
+
+// Boxes the process has made, shown yet or not.
+int DialogsOf(const PindleProcess& pindle)
+{
+    ProcessDialogs dialogs = {pindle.process.dwProcessId, 0};
+    EnumWindows(CountProcessDialogs, reinterpret_cast<LPARAM>(&dialogs));
+    return dialogs.count;
+}
+
 // Types a template into the running program and presses its save button, as
-// a user would; returns the boxes shown within a second and a half.
+// a user would; returns the boxes the save showed. A marker posted behind the
+// click, a new text limit for the edit box, is handled only once the save has
+// ended or made its box (whose own loop handles it), so no box comes later.
 std::vector<SeenMessageBox> SaveTemplate(PindleProcess& pindle, HWND mainWindow, const std::string& text)
 {
-    SendMessageA(GetDlgItem(mainWindow, templateEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    HWND edit = GetDlgItem(mainWindow, templateEditId);
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const LRESULT limit = SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
     PostMessageA(GetDlgItem(mainWindow, saveButtonId), BM_CLICK, 0, 0);
-    return pindle.CloseBoxesFor(1500);
+    PostMessageA(edit, EM_SETLIMITTEXT, limit - 1, 0);
+    for (DWORD start = GetTickCount(); SendMessageA(edit, EM_GETLIMITTEXT, 0, 0) != limit - 1;) {
+        if (GetTickCount() - start > 10000) {
+            ADD_FAILURE() << "the program did not get through the save";
+            return {};
+        }
+        Sleep(10);
+    }
+    std::vector<SeenMessageBox> boxes;
+    if (DialogsOf(pindle) > 0)
+        for (DWORD start = GetTickCount(); boxes.empty() && GetTickCount() - start < 10000;)
+            boxes = pindle.CloseBoxesFor(100);
+    SendMessageA(edit, EM_SETLIMITTEXT, limit, 0);
+    return boxes;
 }
 
 void Close(PindleProcess& pindle, HWND mainWindow)
