@@ -37,12 +37,17 @@ bool RunProgram(const std::string& program, const std::string& tail, const std::
     return ended;
 }
 
-TEST(OwnName, ATrailByte5CInTheProgramsNameStillFindsItsFolder)
+class OwnName : public testing::TestWithParam<const char*> {};
+
+// A plain search for the last 5C cuts the name inside its last character and
+// leaves a lone lead byte, which Wine's conversion to UTF-16 drops: only a
+// character before it makes the cut folder a wrong one.
+TEST_P(OwnName, ATrailByte5CInTheProgramsNameStillFindsItsFolder)
 {
-    // 表 is 95 5C: a plain search for the last 5C cuts the name inside it.
     static_assert(sizeof("表") == 3 && "表"[0] == '\x95' && "表"[1] == '\x5C', "表 in code page 932");
+    static_assert(sizeof("ソ") == 3 && "ソ"[0] == '\x83' && "ソ"[1] == '\x5C', "ソ in code page 932");
     TempFolder folder;
-    const std::string program = folder.Path("表.exe");
+    const std::string program = folder.Path(GetParam());
     ASSERT_TRUE(CopyFileA(PindleExePath().c_str(), program.c_str(), FALSE));
     WriteBytes(folder.Path("Quill.dat"), fields);
     WriteBytes(folder.Path("a.gif"), GifBytes(20));
@@ -50,9 +55,11 @@ TEST(OwnName, ATrailByte5CInTheProgramsNameStillFindsItsFolder)
     // Started from elsewhere: only the folder cut from its own name holds
     // Quill.dat and the relative a.gif.
     TempFolder elsewhere;
-    ASSERT_TRUE(RunProgram(program, "a.gif", elsewhere.path)) << "表.exe did not end: a.gif not found?";
+    ASSERT_TRUE(RunProgram(program, "a.gif", elsewhere.path)) << "did not end: a.gif not found?";
     EXPECT_EQ(ClipboardText(), "a.gif|300|200|20");
 }
+
+INSTANTIATE_TEST_SUITE_P(RoadEdges, OwnName, testing::Values("表.exe", "ソ表.exe"));
 
 // SOI, then 65,536 APP0 segments of 65,535 bytes (each 65,537 with its
 // marker), so the chain crosses 2^32 before the baseline frame of 64 x 48
