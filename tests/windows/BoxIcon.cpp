@@ -75,3 +75,14 @@ BoxIcon MessageBoxIcon(HWND box)
         return informationIcon;
     return otherIcon;
 }
+
+BoxIcon PaintedMessageBoxIcon(HWND box, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    BoxIcon icon = MessageBoxIcon(box);
+    while (icon == otherIcon && GetTickCount() - start < timeoutMs) {
+        Sleep(20);
+        icon = MessageBoxIcon(box);
+    }
+    return icon;
+}

@@ -9,3 +9,7 @@ enum BoxIcon { noIcon, warningIcon, informationIcon, otherIcon };
 // stays visible, but empty, on a box without an icon.
 HWND MessageBoxIconControl(HWND box);
 BoxIcon MessageBoxIcon(HWND box);
+// The same once the box's process has painted a known icon: a box with an
+// icon is read again until it shows the warning or information icon, or the
+// time runs out (then it is another icon, or none that was ever painted).
+BoxIcon PaintedMessageBoxIcon(HWND box, DWORD timeoutMs);

@@ -165,10 +165,79 @@ TEST(Controls, SixGlobalsTakeTheIdsInOrderAndBuildTheirControls)
     EXPECT_EQ(ToolText(popupToggle.toolTipHwnd, popupToggle.hwnd), "ポップアップ ウィンドウを表示/非表示");
 }
 
+// The slot of this program's import table through which it calls function.
+void** ImportSlot(const char* dll, const char* function)
+{
+    BYTE* base = reinterpret_cast<BYTE*>(GetModuleHandleA(NULL));
+    const IMAGE_NT_HEADERS* headers =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (const IMAGE_IMPORT_DESCRIPTOR* module =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         module->Name != 0; ++module) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + module->Name), dll) != 0)
+            continue;
+        const IMAGE_THUNK_DATA* name = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + module->OriginalFirstThunk);
+        IMAGE_THUNK_DATA* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk);
+        for (; name->u1.AddressOfData != 0; ++name, ++slot)
+            if (!IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal) &&
+                std::strcmp(reinterpret_cast<const char*>(
+                                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData)->Name),
+                            function) == 0)
+                return reinterpret_cast<void**>(&slot->u1.Function);
+    }
+    return NULL;
+}
+
+// Windows' GetWindowTextA leaves the buffer untouched when the window is
+// gone; Wine's writes an empty text first, which would hide a read that never
+// ends its text. While this lives, the program's calls get Windows' rule.
+class WindowsWindowTextRule {
+public:
+    WindowsWindowTextRule() : slot(ImportSlot("user32.dll", "GetWindowTextA")), original(NULL)
+    {
+        if (slot == NULL)
+            return;
+        original = reinterpret_cast<GetWindowTextFunction>(*slot);
+        Replace(reinterpret_cast<void*>(&GoneLeavesTheBuffer));
+    }
+    ~WindowsWindowTextRule()
+    {
+        if (slot != NULL)
+            Replace(reinterpret_cast<void*>(original));
+    }
+    bool active() const { return slot != NULL; }
+
+private:
+    typedef int(WINAPI* GetWindowTextFunction)(HWND, LPSTR, int);
+    static GetWindowTextFunction wineRule;
+
+    static int WINAPI GoneLeavesTheBuffer(HWND window, LPSTR text, int count)
+    {
+        return IsWindow(window) ? wineRule(window, text, count) : 0;
+    }
+    void Replace(void* function)
+    {
+        DWORD protection = 0;
+        VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection);
+        *slot = function;
+        VirtualProtect(slot, sizeof *slot, protection, &protection);
+        wineRule = original;
+    }
+
+    void** slot;
+    GetWindowTextFunction original;
+};
+
+WindowsWindowTextRule::GetWindowTextFunction WindowsWindowTextRule::wineRule = NULL;
+
+enum class Window { Alive, Gone, GoneUnderWindowsRule };
+
 struct ReadCase {
     const char* name;
     std::string shown;  // the control's text
     std::string read;   // what the read buffer holds
+    Window window;      // a gone one is destroyed before the read
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out)
@@ -187,12 +256,24 @@ TEST_P(ReadText, HoldsAtMost1023BytesInAFreshBuffer)
     SetControlText(edit.hwnd, c.shown);
     ASSERT_EQ(ControlText(edit.hwnd), c.shown);
 
+    if (c.window != Window::Alive) {
+        DestroyWindow(edit.hwnd);
+        ASSERT_FALSE(IsWindow(edit.hwnd));
+    }
+
     char* const earlier = edit.textBuffer;
     const long liveBefore = liveReadBuffers;
-    edit.ReadText();
+    if (c.window == Window::GoneUnderWindowsRule) {
+        WindowsWindowTextRule windowsRule;
+        ASSERT_TRUE(windowsRule.active());
+        edit.ReadText();
+    } else {
+        edit.ReadText();
+    }
 
     EXPECT_EQ(edit.textBuffer, lastReadBuffer) << "a new 1025-byte buffer";
-    EXPECT_EQ(std::string(edit.textBuffer), c.read);
+    // Bounded: a buffer the read left unended holds only the 'x' fill.
+    EXPECT_EQ(std::string(edit.textBuffer, strnlen(edit.textBuffer, readBufferSize)), c.read);
     if (earlier != NULL) {
         EXPECT_EQ(lastReleasedReadBuffer, earlier) << "the earlier buffer is released";
         EXPECT_EQ(liveReadBuffers, liveBefore);
@@ -202,12 +283,16 @@ TEST_P(ReadText, HoldsAtMost1023BytesInAFreshBuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ReadText,
-                         testing::Values(ReadCase{"Empty", "", ""}, ReadCase{"Short", "%n:%w", "%n:%w"},
-                                         ReadCase{"Japanese", "画像 %n（%s バイト）", "画像 %n（%s バイト）"},
-                                         ReadCase{"Exactly1023", std::string(1023, 'a'), std::string(1023, 'a')},
-                                         ReadCase{"Of1024CutBy1", std::string(1024, 'b'), std::string(1023, 'b')},
+                         testing::Values(ReadCase{"Empty", "", "", Window::Alive},
+                                         ReadCase{"Short", "%n:%w", "%n:%w", Window::Alive},
+                                         ReadCase{"Japanese", "画像 %n（%s バイト）", "画像 %n（%s バイト）", Window::Alive},
+                                         ReadCase{"Exactly1023", std::string(1023, 'a'), std::string(1023, 'a'), Window::Alive},
+                                         ReadCase{"Of1024CutBy1", std::string(1024, 'b'), std::string(1023, 'b'), Window::Alive},
                                          ReadCase{"Of5000Cut", std::string(4000, 'c') + std::string(1000, 'd'),
-                                                  std::string(1023, 'c')}),
+                                                  std::string(1023, 'c'), Window::Alive},
+                                         ReadCase{"WindowGoneReadsEmpty", "text before the window went", "", Window::Gone},
+                                         ReadCase{"WindowGoneUnderWindowsRuleReadsEmpty", "text before the window went", "",
+                                                  Window::GoneUnderWindowsRule}),
                          [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(Controls, ReadingTwiceLeavesOnlyTheSecondBuffer)

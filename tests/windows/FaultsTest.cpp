@@ -1,13 +1,17 @@
 // Faults around the real Pindle.exe: a save that cannot be made never loses
 // the stored template, and a copy that cannot be made never loses the
 // clipboard's content.
+#include "MappedFile.h"
+#include "PreparedDisk.h"
 #include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -30,13 +34,55 @@ std::string ControlText(HWND control)
     return text;
 }
 
+struct ProcessDialogs {
+    DWORD processId;
+    int count;
+};
+
+BOOL CALLBACK CountProcessDialogs(HWND window, LPARAM context)
+{
+    ProcessDialogs& dialogs = *reinterpret_cast<ProcessDialogs*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (owner == dialogs.processId && std::strcmp(className, "#32770") == 0)
+        ++dialogs.count;
+    return TRUE;
+}
+
+// Boxes the process has made, shown yet or not.
+int DialogsOf(const PindleProcess& pindle)
+{
+    ProcessDialogs dialogs = {pindle.process.dwProcessId, 0};
+    EnumWindows(CountProcessDialogs, reinterpret_cast<LPARAM>(&dialogs));
+    return dialogs.count;
+}
+
 // Types a template into the running program and presses its save button, as
-// a user would; returns the boxes shown within a second and a half.
+// a user would; returns the boxes the save showed. A marker posted behind the
+// click, a new text limit for the edit box, is handled only once the save has
+// ended or made its box (whose own loop handles it), so no box comes later.
 std::vector<SeenMessageBox> SaveTemplate(PindleProcess& pindle, HWND mainWindow, const std::string& text)
 {
-    SendMessageA(GetDlgItem(mainWindow, templateEditId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    HWND edit = GetDlgItem(mainWindow, templateEditId);
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    const LRESULT limit = SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
     PostMessageA(GetDlgItem(mainWindow, saveButtonId), BM_CLICK, 0, 0);
-    return pindle.CloseBoxesFor(1500);
+    PostMessageA(edit, EM_SETLIMITTEXT, limit - 1, 0);
+    for (DWORD start = GetTickCount(); SendMessageA(edit, EM_GETLIMITTEXT, 0, 0) != limit - 1;) {
+        if (GetTickCount() - start > 10000) {
+            ADD_FAILURE() << "the program did not get through the save";
+            return {};
+        }
+        Sleep(10);
+    }
+    std::vector<SeenMessageBox> boxes;
+    if (DialogsOf(pindle) > 0)
+        for (DWORD start = GetTickCount(); boxes.empty() && GetTickCount() - start < 10000;)
+            boxes = pindle.CloseBoxesFor(100);
+    SendMessageA(edit, EM_SETLIMITTEXT, limit, 0);
+    return boxes;
 }
 
 void Close(PindleProcess& pindle, HWND mainWindow)
@@ -54,15 +100,6 @@ bool HasLeftovers(const std::string& folder)
         return false;
     FindClose(search);
     return true;
-}
-
-// A disk prepared by the test run (tests/wine/tiny-disk); skipped without one.
-std::string PreparedDisk(const char* variable)
-{
-    const char* disk = std::getenv(variable);
-    if (disk == NULL || !FileExists(std::string(disk) + "\\.tiny-disk"))
-        return "";
-    return disk;
 }
 
 TEST(SaveFaults, ASuccessfulSaveSaysSoAndStoresTheBlock)
@@ -98,6 +135,13 @@ void HoldOpen(const std::string& quill)
     heldQuill = CreateFileA(quill.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
 }
 void LetGo(const std::string&) { CloseHandle(heldQuill); }
+MappedFile* mappedQuill = NULL;
+void Map(const std::string& quill) { mappedQuill = new MappedFile(quill); }
+void Unmap(const std::string&)
+{
+    delete mappedQuill;
+    mappedQuill = NULL;
+}
 
 class SaveFaults : public testing::TestWithParam<SaveFault> {};
 
@@ -127,13 +171,15 @@ void PrintTo(const SaveFault& fault, std::ostream* out) { *out << fault.what; }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SaveFaults, testing::Values(
     SaveFault{"read-only Quill.dat", MakeReadOnly, MakeWritable, false},
-    SaveFault{"Quill.dat held open by another program", HoldOpen, LetGo, true}));
+    SaveFault{"Quill.dat held open by another program", HoldOpen, LetGo, true},
+    SaveFault{"Quill.dat mapped by another program, refused only by the rename", Map, Unmap, false}));
 
 TEST(SaveFaults, FullDiskKeepsTheStoredFile)
 {
-    std::string disk = PreparedDisk("PINDLE_TINY_DISK");
+    std::string whyNot;
+    std::string disk = PreparedDisk("PINDLE_TINY_DISK", whyNot);
     if (disk.empty())
-        GTEST_SKIP() << "no tiny disk mounted (needs root)";
+        SKIP_OR_FAIL_UNDER_CI("no full disk to save on: " + whyNot);
     std::string folder = disk + "\\full";
     CreateDirectoryA(folder.c_str(), NULL);
     const std::string quill = folder + "\\Quill.dat";
@@ -161,9 +207,10 @@ TEST(SaveFaults, FullDiskKeepsTheStoredFile)
 
 TEST(SaveFaults, ReadOnlyFolderKeepsTheStoredFile)
 {
-    std::string disk = PreparedDisk("PINDLE_READONLY_DISK");
+    std::string whyNot;
+    std::string disk = PreparedDisk("PINDLE_READONLY_DISK", whyNot);
     if (disk.empty())
-        GTEST_SKIP() << "no read-only disk mounted (needs root)";
+        SKIP_OR_FAIL_UNDER_CI("no read-only folder to save in: " + whyNot);
     const std::string old = ReadBytes(disk + "\\Quill.dat");
     ASSERT_EQ(old.size(), 1025u);
     PindleProcess pindle(disk, "");
@@ -175,14 +222,30 @@ TEST(SaveFaults, ReadOnlyFolderKeepsTheStoredFile)
     EXPECT_EQ(ReadBytes(disk + "\\Quill.dat"), old);
 }
 
+// Removes the temporary files a save left behind; returns how many there were.
+int RemoveLeftovers(const std::string& folder)
+{
+    int removed = 0;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\Qd*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        removed += DeleteFileA((folder + "\\" + entry.cFileName).c_str()) ? 1 : 0;
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return removed;
+}
+
 TEST(SaveFaults, KilledDuringSavesLeavesTheOldOrTheNewFileNeverATornOne)
 {
     TempFolder folder;
     const std::string quill = folder.Path("Quill.dat");
     const std::string old = SettingsBytes(std::string(600, 'o'), 0);
     const std::string fresh = SavedOver(old, std::string(900, 'n'));
-    int keptOld = 0, keptNew = 0;
-    for (int round = 0; round < 24; ++round) {
+    const int rounds = 24;
+    int keptOld = 0, keptNew = 0, insideSave = 0;
+    for (int round = 0; round < rounds; ++round) {
         WriteBytes(quill, old);
         PindleProcess pindle(folder.path, "");
         HWND window = pindle.MainWindow();
@@ -190,13 +253,26 @@ TEST(SaveFaults, KilledDuringSavesLeavesTheOldOrTheNewFileNeverATornOne)
         SendMessageA(GetDlgItem(window, templateEditId), WM_SETTEXT, 0,
                      reinterpret_cast<LPARAM>(std::string(900, 'n').c_str()));
         PostMessageA(GetDlgItem(window, saveButtonId), BM_CLICK, 0, 0);
-        Sleep(round % 6);  // kill at spread-out moments around the save
+        if (round % 2 == 0) {
+            // The kill follows the temporary file's appearance, to land inside the save.
+            for (DWORD start = GetTickCount(); !HasLeftovers(folder.path) && GetTickCount() - start < 2000;) {
+            }
+        } else {
+            Sleep(round % 6);  // spread-out moments around the save
+        }
         pindle.Kill();
-        std::string stored = ReadBytes(quill);
+        const std::string stored = ReadBytes(quill);
         ASSERT_TRUE(stored == old || stored == fresh) << "round " << round << ": " << stored.size() << " bytes";
+        // A copy left behind means the kill came between its creation and the rename.
+        if (RemoveLeftovers(folder.path) > 0) {
+            ++insideSave;
+            EXPECT_EQ(stored, old) << "round " << round << ": killed before the rename, yet Quill.dat changed";
+        }
         (stored == old ? keptOld : keptNew) += 1;
     }
-    std::printf("killed 24 times around a save: old file kept %d times, new file %d times\n", keptOld, keptNew);
+    std::printf("killed %d times around a save: %d inside it; old file kept %d times, new file %d times\n", rounds,
+                insideSave, keptOld, keptNew);
+    EXPECT_GT(insideSave, 0) << "no kill landed inside a save: the rounds tested nothing";
 }
 
 TEST(CopyFaults, AnImageHeldOpenByAnotherProgramWarnsAndLeavesTheClipboard)

@@ -1,6 +1,6 @@
 // The main window's commands on its real controls: the confirm check box
 // against its own tick, save to Quill.dat, the keyword help, the popup
-// toggle, and what goes on to default processing.
+// toggle, and commands it does not handle.
 #include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
@@ -246,25 +246,28 @@ TEST_F(MainWindowCommands, ToggleWithoutAPopupStillFlips)
     EXPECT_FALSE(IsWindowVisible(windows->popup));
 }
 
-TEST_F(MainWindowCommands, OtherCommandsGoToDefaultProcessing)
+TEST_F(MainWindowCommands, OtherCommandsAnswerZeroAndChangeNothing)
 {
     settingsBlock.confirmOnCopy = 1;
     SendMessageA(confirmCheck.hwnd, BM_SETCHECK, BST_CHECKED, 0);
+    const std::string stored = SettingsBytes("stored before", 1);
+    WriteBytes(QuillGuard::name(), stored);
     const std::string blockBefore = BlockBytes();
     const WPARAM commands[] = {MAKEWPARAM(1, EN_CHANGE), MAKEWPARAM(1, 0), MAKEWPARAM(0, 0), MAKEWPARAM(6, BN_CLICKED),
                                MAKEWPARAM(0xFFFF, 0)};
     BoxWatcher watcher;
     for (WPARAM command : commands) {
         LPARAM control = LOWORD(command) == 1 ? reinterpret_cast<LPARAM>(templateEdit.hwnd) : 0;
-        EXPECT_EQ(OnCommand(windows->main, command, control),
-                  DefWindowProcA(windows->main, WM_COMMAND, command, control))
-            << std::hex << command;
+        EXPECT_EQ(OnCommand(windows->main, command, control), 0) << std::hex << command;
         EXPECT_EQ(BlockBytes(), blockBefore) << std::hex << command;
         EXPECT_EQ(Tick(), BST_CHECKED) << std::hex << command;
         EXPECT_FALSE(popupVisible) << std::hex << command;
+        EXPECT_FALSE(IsWindowVisible(windows->popup)) << std::hex << command;
+        EXPECT_EQ(SendMessageA(popupToggle.hwnd, BM_GETCHECK, 0, 0), BST_UNCHECKED) << std::hex << command;
+        EXPECT_EQ(ReadBytes(QuillGuard::name()), stored) << std::hex << command;
+        EXPECT_EQ(OpenMessageBoxes(), 0) << std::hex << command;
     }
-    EXPECT_TRUE(watcher.seen.empty());
-    EXPECT_FALSE(FileExists(QuillGuard::name())) << "nothing saved";
+    EXPECT_TRUE(watcher.seen.empty()) << "no box for a command the window does not handle";
 }
 
 }  // namespace

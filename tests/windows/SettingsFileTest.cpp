@@ -2,6 +2,8 @@
 // full disk, a read-only file or folder, or a file another program holds.
 #include "app/SettingsFile.h"
 
+#include "MappedFile.h"
+#include "PreparedDisk.h"
 #include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
@@ -61,13 +63,14 @@ TEST_F(SettingsFileTest, ReadFillsWhatTheFileHolds)
 
 TEST_F(SettingsFileTest, ReadReportsAFileItCannotOpen)
 {
+    std::memset(&block, 'k', sizeof block);
     EXPECT_EQ(Open(folder.Path("none.dat")).Read(), 2);
     EXPECT_EQ(Open("").Read(), 1);
     WriteBytes(folder.Path("held.dat"), SettingsBytes("x", 0));
     HANDLE held = CreateFileA(folder.Path("held.dat").c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     EXPECT_EQ(Open(folder.Path("held.dat")).Read(), 2);
     CloseHandle(held);
-    EXPECT_EQ(Stored(), std::string(1025, '\0')) << "a failed read leaves the block as it was";
+    EXPECT_EQ(Stored(), std::string(1025, 'k')) << "a failed read leaves the block as it was";
 }
 
 TEST_F(SettingsFileTest, WriteStoresTheWholeBlockAndLeavesNoTemporaryFile)
@@ -106,19 +109,43 @@ TEST_F(SettingsFileTest, WriteThatCannotReplaceKeepsTheOldFile)
     EXPECT_EQ(Open(folder.Path("no folder\\Quill.dat")).Write(), 2) << "missing folder";
 }
 
+// A Quill.dat that another program has mapped into memory opens for writing,
+// so the checks before the rename pass, but the rename over it is refused:
+// the copy written for it must go, and the file stay as it was.
+TEST_F(SettingsFileTest, WriteWhoseRenameIsRefusedDeletesItsCopyAndKeepsTheFile)
+{
+    const std::string path = folder.Path("Quill.dat");
+    const std::string old = SettingsBytes("old template", 1);
+    WriteBytes(path, old);
+    MappedFile mapped(path);
+    ASSERT_TRUE(mapped.mapped());
+    HANDLE exclusive = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE) << "the mapped file must pass the checks made before the rename";
+    CloseHandle(exclusive);
+    std::memcpy(block.bytes, SettingsBytes("new template", 0).data(), 1025);
+    EXPECT_EQ(Open(path).Write(), 2);
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(folder.Path("Qd*").c_str(), &entry);
+    EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "left behind: " << entry.cFileName;
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+    EXPECT_EQ(ReadBytes(path), old);
+}
+
 TEST_F(SettingsFileTest, WriteOnAFullDiskKeepsTheOldFile)
 {
-    const char* tinyDisk = std::getenv("PINDLE_TINY_DISK");
-    if (tinyDisk == NULL || !FileExists(std::string(tinyDisk) + "\\.tiny-disk"))
-        GTEST_SKIP() << "no tiny disk mounted (needs root): PINDLE_TINY_DISK";
-    std::string path = std::string(tinyDisk) + "\\Quill.dat";
+    std::string whyNot;
+    const std::string tinyDisk = PreparedDisk("PINDLE_TINY_DISK", whyNot);
+    if (tinyDisk.empty())
+        SKIP_OR_FAIL_UNDER_CI("no full disk to write on: " + whyNot);
+    std::string path = tinyDisk + "\\Quill.dat";
     const std::string old = SettingsBytes("saved before the disk filled", 1);
     WriteBytes(path, old);
-    FillDisk(std::string(tinyDisk) + "\\filler");
+    FillDisk(tinyDisk + "\\filler");
     std::memcpy(block.bytes, SettingsBytes("new template", 0).data(), 1025);
     EXPECT_EQ(Open(path).Write(), 2);
     EXPECT_EQ(ReadBytes(path), old);
-    DeleteFileA((std::string(tinyDisk) + "\\filler").c_str());
+    DeleteFileA((tinyDisk + "\\filler").c_str());
     EXPECT_EQ(Open(path).Write(), 0) << "with room again the save goes through";
     EXPECT_EQ(ReadBytes(path), Stored());
     DeleteFileA(path.c_str());

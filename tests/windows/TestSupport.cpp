@@ -178,9 +178,7 @@ SeenMessageBox ReadAndCloseMessageBox(HWND box)
     seen.caption = WindowText(box);
     HWND text = GetDlgItem(box, 0xFFFF);
     seen.text = text != NULL ? WindowText(text) : "";
-    UpdateWindow(box);
-    Sleep(200);  // the box's process may still be drawing its icon
-    BoxIcon icon = MessageBoxIcon(box);
+    BoxIcon icon = PaintedMessageBoxIcon(box, 5000);  // its process may still be drawing it
     seen.hasIcon = icon != noIcon;
     seen.isWarning = icon == warningIcon;
     seen.isInformation = icon == informationIcon;
@@ -278,7 +276,6 @@ std::vector<SeenMessageBox> PindleProcess::CloseBoxesFor(DWORD milliseconds)
         for (HWND box : boxes.found) {
             if (std::find(closedBoxes.begin(), closedBoxes.end(), box) != closedBoxes.end())
                 continue;
-            Sleep(100);  // let the box finish drawing its parts
             seen.push_back(ReadAndCloseMessageBox(box));
             closedBoxes.push_back(box);
         }
