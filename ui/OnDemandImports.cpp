@@ -42,8 +42,9 @@ struct OnDemand<Result(WINAPI*)(Arguments...)> {
 
 }  // namespace
 
-// N is the bytes of arguments, as in the stdcall name; a wrong N leaves the
-// call site's pointer to an import library and so in the start-up import table.
+// N is the bytes of arguments, as in the stdcall name. A wrong N leaves the
+// call sites' pointer undefined (a link error) or to an import library, which
+// puts the DLL back in the start-up import table that tests/check-imports reads.
 #define PINDLE_ON_DEMAND(library, function, argumentBytes)                                         \
     namespace {                                                                                    \
     constexpr Import function##Import = {library, #function};                                      \
