@@ -161,16 +161,22 @@ wine = json.load(open(os.path.join(work, "wine.json")))
 print("\n### Under Wine (%s)\n" % wine["wine_version"])
 print("| measure | Pindle | baseline | ratio | how |")
 print("|---|---:|---:|---:|---|")
-print("| command-line road, start to exit, clipboard written | %.1f ms | %.1f ms (empty Win32 program) | %.2f | hyperfine, mean of %d runs |" % (
-    wine["road_ms"], wine["empty_ms"], wine["road_ms"] / wine["empty_ms"], wine["runs"]))
-print("| same | %.1f ms | %.1f ms (empty program importing the same DLLs) | %.2f | hyperfine, mean of %d runs |" % (
-    wine["road_ms"], wine["empty_imports_ms"], wine["road_ms"] / wine["empty_imports_ms"], wine["runs"]))
+road = "| command-line road, start to exit, clipboard written | %.1f ms | %.1f ms (%s) | %.2f | hyperfine, median of %d runs |"
+print(road % (wine["road_ms"], wine["floor_ms"], "floor: C program, KERNEL32, USER32 and msvcrt, same file and clipboard calls",
+              wine["road_ms"] / wine["floor_ms"], wine["runs"]))
+print(road % (wine["road_ms"], wine["empty_ms"], "empty Win32 program", wine["road_ms"] / wine["empty_ms"], wine["runs"]))
+print(road % (wine["road_ms"], wine["empty_imports_ms"], "empty program importing KERNEL32, USER32, GDI32, SHELL32, COMCTL32",
+              wine["road_ms"] / wine["empty_imports_ms"], wine["runs"]))
 batch = wine["batch"]
 print("| drop batch of %d files (ProcessDroppedFiles, clipboard %d lines) | %.1f ms | %.1f ms (same CreateFileA/GetFileSize/SetFilePointer/ReadFile/CloseHandle calls) | %.2f | in process, QueryPerformanceCounter, best of %d |" % (
     batch["files"], batch["clipboard_lines"], batch["batch_seconds"] * 1000, batch["floor_seconds"] * 1000,
     batch["batch_seconds"] / batch["floor_seconds"], wine["batch_repeats"]))
-print("| Pindle.exe file size | %d bytes | %d bytes (empty Win32 program, same static runtime) | %.2f | stat |" % (
-    wine["pindle_bytes"], wine["empty_bytes"], wine["pindle_bytes"] / wine["empty_bytes"]))
+size = "| Pindle.exe file size | %d bytes | %d bytes (%s) | %.2f | stat |"
+print(size % (wine["pindle_bytes"], wine["same_features_bytes"],
+              "smallest program with exceptions, std::string, std::unique_ptr; built like Pindle.exe",
+              wine["pindle_bytes"] / wine["same_features_bytes"]))
+print(size % (wine["pindle_bytes"], wine["empty_bytes"], "empty Win32 program, built like Pindle.exe",
+              wine["pindle_bytes"] / wine["empty_bytes"]))
 print("| peak working set, idle, main window open | %.1f MiB | %.1f MiB (one window with an edit box) | %.2f | GetProcessMemoryInfo PeakWorkingSetSize, after %d s |" % (
     wine["pindle_peak"] / 1048576, wine["window_peak"] / 1048576, wine["pindle_peak"] / wine["window_peak"], wine["idle_seconds"]))
 print("| same, wine process VmHWM | %.1f MiB | %.1f MiB | %.2f | /proc/PID/status |" % (
