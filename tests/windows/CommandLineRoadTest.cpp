@@ -58,6 +58,7 @@ TEST_P(CommandLineRoad, CopiesTheTagOrWarns)
     } else {
         EXPECT_TRUE(run.boxes.empty());
         EXPECT_EQ(ClipboardText(), Expand(c.expected, folder.path));
+        EXPECT_EQ(ClipboardUnicodeText(), Widen(Expand(c.expected, folder.path))) << "held names: the same in UTF-16";
     }
     for (const auto& file : c.files)
         if (file.first == "Quill.dat")
@@ -179,6 +180,105 @@ TEST(CommandLineRoadClipboard, ReplacesEveryFormatThere)
     RunPindle(folder.path, folder.Path("a.gif"));
     EXPECT_FALSE(IsClipboardFormatAvailable(custom));
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+}
+
+// Started by CreateProcessW with names the code page cannot hold: each file
+// is tagged by its own name, CF_TEXT without look-alikes, CF_UNICODETEXT
+// with the true name.
+struct WideRoadCase {
+    const char* what;
+    std::wstring tail;      // "@" stands for the test folder
+    std::string expected;   // CF_TEXT; when failing, unused
+    std::wstring wideExpected;  // CF_UNICODETEXT, or the warning's path after the prefix when failing
+    bool fails;
+};
+
+void PrintTo(const WideRoadCase& c, std::ostream* out) { *out << c.what; }
+
+std::wstring Expand(std::wstring text, const std::wstring& folder)
+{
+    for (size_t at = text.find(L'@'); at != std::wstring::npos; at = text.find(L'@', at + folder.size()))
+        text.replace(at, 1, folder);
+    return text;
+}
+
+class WideCommandLineRoad : public testing::TestWithParam<WideRoadCase> {};
+
+TEST_P(WideCommandLineRoad, CopiesTheFilesOwnTagOrWarnsInUtf16)
+{
+    const WideRoadCase& c = GetParam();
+    TempFolder folder;
+    WriteBytes(folder.Path("Quill.dat"), fields);
+    WriteBytes(folder.WidePath(L"caf\u00E9.png"), PngBytes(1, 2, 40));
+    WriteBytes(folder.WidePath(L"cafe.png"), PngBytes(640, 480, 1234));
+    WriteBytes(folder.WidePath(L"\uD55C\uAD6D.png"), PngBytes(3, 4, 50));
+    WriteBytes(folder.WidePath(L"smile\U0001F600.gif"), GifBytes(60));
+    WriteBytes(folder.WidePath(L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg"), JpegBytes('\xE0', '\xC0', 9));
+    WriteBytes(folder.WidePath(L"na\u00EFve r\u00E9sum\u00E9.png"), PngBytes(5, 6, 70));
+    WriteBytes(folder.WidePath(L"\u5199\u771F.png"), PngBytes(7, 8, 90));
+    SetClipboardText(before);
+    TempFolder elsewhere;
+    const std::wstring program = Widen(folder.path);
+    PindleRun run = RunPindle(program, Expand(c.tail, program), Widen(elsewhere.path));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u);
+    if (c.fails) {
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(run.boxes[0].wideText, Widen(openFailure) + Expand(c.wideExpected, program));
+        EXPECT_EQ(run.boxes[0].caption, "Pindle");
+        EXPECT_EQ(run.boxes[0].owner, HWND(NULL));
+        EXPECT_TRUE(run.boxes[0].isWarning);
+        EXPECT_EQ(ClipboardText(), before);
+    } else {
+        EXPECT_TRUE(run.boxes.empty());
+        EXPECT_EQ(ClipboardText(), c.expected);
+        EXPECT_EQ(ClipboardUnicodeText(), c.wideExpected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WideCommandLineRoad, testing::Values(
+    WideRoadCase{"cafe beside its look-alike", L"@\\caf\u00E9.png", "caf?.png|1|2|40", L"caf\u00E9.png|1|2|40", ok},
+    WideRoadCase{"the look-alike itself", L"@\\cafe.png", "cafe.png|640|480|1234", L"cafe.png|640|480|1234", ok},
+    WideRoadCase{"Korean, quoted", L"\"@\\\uD55C\uAD6D.png\"", "??.png|3|4|50", L"\uD55C\uAD6D.png|3|4|50", ok},
+    WideRoadCase{"emoji, relative", L"smile\U0001F600.gif", "smile??.gif|300|200|60", L"smile\U0001F600.gif|300|200|60", ok},
+    WideRoadCase{"Greek", L"@\\\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg",
+                 "\x83\xA3\x83\xC9\x83\xC9?\x83\xC2\x83\xBF.jpg|64|48|48", L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg|64|48|48", ok},
+    WideRoadCase{"accents and a blank, quoted", L"\"@\\na\u00EFve r\u00E9sum\u00E9.png\"", "na?ve r?sum?.png|5|6|70",
+                 L"na\u00EFve r\u00E9sum\u00E9.png|5|6|70", ok},
+    WideRoadCase{"held Japanese name", L"@\\\u5199\u771F.png", "写真.png|7|8|90", L"\u5199\u771F.png|7|8|90", ok},
+    WideRoadCase{"missing", L"@\\caf\u00E9-gone.png", "", L"@\\caf\u00E9-gone.png", warns},
+    WideRoadCase{"quoted with a blank after: one path, its last unit cut", L"\"@\\smile\U0001F600.gif\" ", "",
+                 L"@\\smile\U0001F600.gif\"", warns}));
+
+// Started from a folder named José, whose ANSI form is the look-alike Jose:
+// Quill.dat and relative names must come from José itself.
+TEST(CommandLineRoadSettings, AProgramFolderTheCodePageCannotHoldIsEnteredByItsOwnName)
+{
+    TempFolder folder;
+    const std::wstring jose = folder.WidePath(L"Jos\u00E9"), lookAlike = folder.WidePath(L"Jose");
+    CreateDirectoryW(jose.c_str(), NULL);
+    CreateDirectoryW(lookAlike.c_str(), NULL);
+    WriteBytes(jose + L"\\Quill.dat", SettingsBytes("写 %n|%w|%s"));
+    WriteBytes(jose + L"\\a.gif", GifBytes(20));
+    WriteBytes(jose + L"\\caf\u00E9.png", PngBytes(1, 2, 40));
+    WriteBytes(lookAlike + L"\\Quill.dat", SettingsBytes("look-alike %n"));
+    WriteBytes(lookAlike + L"\\a.gif", GifBytes(30));
+    struct {
+        std::wstring tail;
+        std::string expected;
+        std::wstring wideExpected;
+    } cases[] = {
+        {L"a.gif", "写 a.gif|300|20", L"\u5199 a.gif|300|20"},
+        {L"caf\u00E9.png", "写 caf?.png|1|40", L"\u5199 caf\u00E9.png|1|40"},
+    };
+    for (const auto& c : cases) {
+        SetClipboardText(before);
+        PindleRun run = RunPindle(jose, c.tail, Widen(folder.path));
+        ASSERT_TRUE(run.finished);
+        EXPECT_TRUE(run.boxes.empty());
+        EXPECT_EQ(ClipboardText(), c.expected);
+        EXPECT_EQ(ClipboardUnicodeText(), c.wideExpected);
+    }
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include "TestImages.h"
 #include "UiFixture.h"
 #include "app/SettingsFile.h"
-#include "tag/DropBatch.h"
+#include "ui/DropBatch.h"
 #include "ui/Controls.h"
 #include "ui/MainWindow.h"
+
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -82,6 +85,7 @@ TEST_P(DropBatchLines, CopiesOneLinePerFileAndConfirmsWhenAsked)
     HWND owner = Drop(c.files, c.route);
 
     EXPECT_EQ(ClipboardText(), c.clipboard);
+    EXPECT_EQ(ClipboardUnicodeText(), Widen(c.clipboard)) << "held names: the same text in UTF-16";
     if (c.confirm == 0) {
         EXPECT_TRUE(watcher.seen.empty()) << "a successful batch without confirmation shows nothing";
     } else {
@@ -153,6 +157,7 @@ TEST_P(DropBatchFailure, WarnsOnceAndLeavesTheClipboard)
     EXPECT_EQ(box.icon, WarningIcon());
     EXPECT_EQ(box.buttons, 1);
     EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(ClipboardUnicodeText(), L"before");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,6 +233,143 @@ TEST_F(DropBatch, NestedBatchInsideTheConfirmationBoxRunsToItsEnd)
     EXPECT_EQ(OpenMessageBoxes(), 0) << "both boxes closed";
     EXPECT_TRUE(IsWindowEnabled(windows->main)) << "the outer box gave its owner back";
     EXPECT_EQ(ClipboardText(), "b.gif 40\r\n写真.png 33\r\n");
+}
+
+// A drop as the shell hands over names the code page cannot hold: UTF-16
+// paths (fWide), which DragQueryFileA gives with best fit.
+HDROP MakeWideDrop(const std::vector<std::wstring>& paths)
+{
+    std::wstring list;
+    for (const std::wstring& path : paths)
+        list += path + L'\0';
+    list += L'\0';
+    size_t bytes = list.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes);
+    DROPFILES* files = static_cast<DROPFILES*>(GlobalLock(memory));
+    files->pFiles = sizeof(DROPFILES);
+    files->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), list.data(), bytes);
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+std::wstring WideText(HWND window)
+{
+    wchar_t text[4096] = L"";
+    GetWindowTextW(window, text, 4096);
+    return text;
+}
+
+// A box as read in UTF-16, while it is open.
+struct WideBox {
+    HWND owner;
+    std::wstring caption;
+    std::wstring text;
+};
+
+class WideDropBatch : public DropBatch {
+protected:
+    void SetUp() override
+    {
+        DropBatch::SetUp();
+        WriteBytes(folder.WidePath(L"caf\u00E9.png"), PngBytes(1, 2, 40));
+        WriteBytes(folder.WidePath(L"cafe.png"), PngBytes(640, 480, 1234));
+        WriteBytes(folder.WidePath(L"\uD55C\uAD6D.png"), PngBytes(3, 4, 50));
+        WriteBytes(folder.WidePath(L"smile\U0001F600.gif"), GifBytes(60));
+        WriteBytes(folder.WidePath(L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg"), JpegBytes('\xE0', '\xC0', 9));
+        WriteBytes(folder.WidePath(L"na\u00EFve r\u00E9sum\u00E9.png"), PngBytes(5, 6, 70));
+    }
+
+    // Drops the names through the window's procedure; the boxes shown are
+    // read in both widths and closed.
+    std::vector<std::pair<ShownBox, WideBox>> DropWide(const std::vector<std::wstring>& names, HWND window)
+    {
+        std::vector<std::wstring> paths;
+        for (const std::wstring& name : names)
+            paths.push_back(folder.WidePath(name));
+        std::vector<std::pair<ShownBox, WideBox>> boxes;
+        BoxWatcher watcher;
+        watcher.onBox = [&](const ShownBox& box) {
+            boxes.push_back({box, WideBox{box.owner, WideText(box.box), WideText(GetDlgItem(box.box, 0xFFFF))}});
+        };
+        SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeWideDrop(paths)), 0);
+        return boxes;
+    }
+};
+
+struct WideBatchCase {
+    const char* name;
+    std::vector<std::wstring> files;
+    bool onPopup;
+    std::string clipboard;
+    std::wstring unicodeClipboard;
+    bool wideBox;  // the confirmation shows the UTF-16 text (a name the code page cannot hold)
+};
+
+void PrintTo(const WideBatchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WideDropBatchLines : public WideDropBatch, public testing::WithParamInterface<WideBatchCase> {};
+
+TEST_P(WideDropBatchLines, TagsEachFileByItsOwnNameInBothWidths)
+{
+    const WideBatchCase& c = GetParam();
+    settingsBlock.confirmOnCopy = 1;
+    UseTemplate("%n %wx%h %s");
+    HWND window = c.onPopup ? windows->popup : windows->main;
+    auto boxes = DropWide(c.files, window);
+
+    EXPECT_EQ(ClipboardText(), c.clipboard) << "CF_TEXT: no look-alike names";
+    EXPECT_EQ(ClipboardUnicodeText(), c.unicodeClipboard);
+    ASSERT_EQ(boxes.size(), 1u);
+    const ShownBox& box = boxes[0].first;
+    const WideBox& wide = boxes[0].second;
+    EXPECT_EQ(box.owner, window);
+    EXPECT_EQ(box.icon, HICON(NULL));
+    EXPECT_EQ(box.buttons, 1);
+    EXPECT_EQ(wide.caption, Widen(copiedCaption));
+    if (c.wideBox) {
+        EXPECT_EQ(wide.text, c.unicodeClipboard) << "the box shows the true names";
+    } else {
+        EXPECT_EQ(box.text, c.clipboard) << "held names: the box shows the copied bytes";
+        EXPECT_EQ(box.caption, copiedCaption);
+    }
+    EXPECT_EQ(OpenMessageBoxes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, WideDropBatchLines,
+    testing::Values(
+        WideBatchCase{"CafeBesideItsLookAlike", {L"caf\u00E9.png", L"cafe.png"}, false,
+                      "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\n",
+                      L"caf\u00E9.png 1x2 40\r\ncafe.png 640x480 1234\r\n", true},
+        WideBatchCase{"KoreanEmojiAndAHeldJapaneseNameOnThePopup",
+                      {L"\uD55C\uAD6D.png", L"smile\U0001F600.gif", L"\u5199\u771F.png"}, true,
+                      "??.png 3x4 50\r\nsmile??.gif 300x200 60\r\n写真.png 1x2 33\r\n",
+                      L"\uD55C\uAD6D.png 3x4 50\r\nsmile\U0001F600.gif 300x200 60\r\n\u5199\u771F.png 1x2 33\r\n", true},
+        WideBatchCase{"GreekAndAccents",
+                      {L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", L"na\u00EFve r\u00E9sum\u00E9.png"}, false,
+                      "\x83\xA3\x83\xC9\x83\xC9?\x83\xC2\x83\xBF.jpg 64x48 48\r\nna?ve r?sum?.png 5x6 70\r\n",
+                      L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg 64x48 48\r\nna\u00EFve r\u00E9sum\u00E9.png 5x6 70\r\n", true},
+        WideBatchCase{"HeldNamesOnly", {L"a.png", L"\u5199\u771F.png"}, false,
+                      "a.png 640x480 1234\r\n写真.png 1x2 33\r\n", L"a.png 640x480 1234\r\n\u5199\u771F.png 1x2 33\r\n",
+                      false}),
+    [](const testing::TestParamInfo<WideBatchCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WideDropBatch, ANameTheCodePageCannotHoldThatCannotBeOpenedIsWarnedInUtf16)
+{
+    settingsBlock.confirmOnCopy = 1;
+    UseTemplate(defaultTemplate);
+    auto boxes = DropWide({L"caf\u00E9.png", L"\uD55C\uAD6D-gone.png", L"smile\U0001F600.gif"}, windows->main);
+    ASSERT_EQ(boxes.size(), 1u) << "one warning, no confirmation";
+    EXPECT_EQ(boxes[0].first.owner, windows->main);
+    EXPECT_EQ(boxes[0].first.icon, WarningIcon());
+    EXPECT_EQ(boxes[0].second.caption, L"Pindle");
+    EXPECT_EQ(boxes[0].second.text, Widen(openFailure) + folder.WidePath(L"\uD55C\uAD6D-gone.png"));
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(ClipboardUnicodeText(), L"before");
 }
 
 }  // namespace
