@@ -62,6 +62,7 @@ WIDE_IMAGES = [
     ("Ελλάδα.jpg", "libjpeg-turbo/testimgint.jpg", "Ελλ?δα.jpg"),
     ("naïve résumé.png", "libjpeg-turbo/testorig.png", "na?ve r?sum?.png"),
 ]
+ANSI_NAMES = {name: ansi for name, _, ansi in WIDE_IMAGES}
 CF_TEXT, CF_UNICODETEXT = 1, 13
 
 
@@ -413,6 +414,9 @@ class Pindle:
         value = self.probe.ask("clipboard")
         return None if value is None else bytes.fromhex(value)
 
+    def clipboard_formats(self):
+        return self.probe.ask("formats")
+
     def unicode_clipboard(self):
         value = self.probe.ask("uclipboard")
         return None if value is None else bytes.fromhex(value).decode("utf-16-le", "surrogatepass")
@@ -445,10 +449,19 @@ class Run:
     # -- helpers shared by the groups ------------------------------------
 
     def expected_batch(self, names, template):
+        """The CF_TEXT bytes of a batch."""
         text = b""
         for name in names:
             width, height, size = self.images[name]
-            text += expand(sjis(template), sjis(name), width, height, size) + b"\r\n"
+            text += expand(sjis(template), sjis(ANSI_NAMES.get(name, name)), width, height, size) + b"\r\n"
+        return text
+
+    def expected_unicode_batch(self, names, template):
+        """The CF_UNICODETEXT of a batch: the true names."""
+        text = ""
+        for name in names:
+            width, height, size = self.images[name]
+            text += expand(template, name, width, height, size) + "\r\n"
         return text
 
     def put_sentinel(self):
@@ -695,6 +708,62 @@ class Run:
             r.group = "confirmed drop on the %s" % label
             self.drop_and_expect_copy([IMAGES[1][0], IMAGES[0][0]], target, SAVED_TEMPLATE, True, owner, shot)
 
+    def test_wide_names(self):
+        """Names the code page cannot hold, beside a held one, dropped as a
+        file manager drops them: both clipboard formats, the text X11
+        programs get and the confirmation with the true names."""
+        r, app = self.results, self.app
+        self.show_popup()
+        r.check("confirm box ticked", self.tick(True))
+        names = [IMAGES[1][0]] + [name for name, _, _ in WIDE_IMAGES]
+        want_ansi = self.expected_batch(names, SAVED_TEMPLATE)
+        want_text = self.expected_unicode_batch(names, SAVED_TEMPLATE)
+        r.check("café.png and cafe.png differ in size", self.images["café.png"] != self.images[LOOKALIKE[0]])
+        for label, target, owner, shot in (
+                ("main window", app.drop_point(), app.main["hwnd"], "10-names-confirmation-main-window"),
+                ("popup", app.popup_point(), app.popup_hwnd, "11-names-confirmation-popup")):
+            r.group = "names outside the code page dropped on the %s" % label
+            self.put_sentinel()
+            self.drop(names, target)
+            box = app.wait_box()
+            if self.check_box(box, COPIED_CAPTION, want_text, "none", owner):
+                r.equal("CF_UNICODETEXT while the box is open", app.unicode_clipboard(), want_text)
+                screenshot(shot, box["rect"])
+                r.check("box closes with OK", app.press_ok(box))
+            r.equal("no box after the confirmation", app.settled_boxes(), [])
+            r.equal("CF_UNICODETEXT, the true names", app.unicode_clipboard(), want_text)
+            r.equal("CF_TEXT bytes, '?' for what the code page lacks", app.clipboard(), want_ansi)
+            r.equal("CF_UNICODETEXT set first, then CF_TEXT", app.clipboard_formats()[:2], [CF_UNICODETEXT, CF_TEXT])
+            # Wine hands X11 programs the UTF-16 text, as UTF-8 with LF ends.
+            want_x11 = want_text.replace("\r\n", "\n")
+            r.equal("text read by xclip", wait_xclip(want_x11), want_x11)
+
+    def test_wide_open_failure(self):
+        """A file whose name the code page cannot hold is deleted while it
+        is being dragged: the warning names it truly and the batch stops."""
+        r, app = self.results, self.app
+        self.show_popup()
+        r.check("confirm box ticked", self.tick(True))
+        name, corpus_file, _ = WIDE_IMAGES[1]
+        vanishing = self.folder / "images" / name
+        wine_path = "Z:" + str(vanishing).replace("/", "\\")
+        for label, target, owner in (("main window", app.drop_point(), app.main["hwnd"]),
+                                     ("popup", app.popup_point(), app.popup_hwnd)):
+            r.group = "file outside the code page deleted during the drag onto the %s" % label
+            shutil.copy(CORPUS / corpus_file, vanishing)
+            sentinel = self.put_sentinel()
+            self.drop([IMAGES[0][0], name, IMAGES[1][0]], target, before_release=vanishing.unlink)
+            r.check("file gone before the drop", not vanishing.exists())
+            box = app.wait_box()
+            if self.check_box(box, "Pindle", OPEN_FAILURE + wine_path, "warning", owner):
+                if label == "main window":
+                    screenshot("12-names-open-failure", box["rect"])
+                r.check("box closes with OK", app.press_ok(box))
+            r.equal("no box after the warning", app.settled_boxes(), [])
+            r.equal("clipboard unchanged", app.clipboard(), sentinel)
+            r.equal("clipboard unchanged for xclip", wait_xclip(sentinel.decode()), sentinel.decode())
+        shutil.copy(CORPUS / corpus_file, vanishing)
+
     def test_open_failure(self):
         r, app = self.results, self.app
         self.show_popup()
@@ -864,7 +933,7 @@ def main():
         shutil.copy(exe, folder / "Pindle.exe")
         (folder / "images").mkdir()
         images = {}
-        for name, corpus_file in IMAGES:
+        for name, corpus_file in IMAGES + [LOOKALIKE] + [row[:2] for row in WIDE_IMAGES]:
             shutil.copy(CORPUS / corpus_file, folder / "images" / name)
             images[name] = manifest_row(corpus_file)
             assert images[name][2] == (folder / "images" / name).stat().st_size, corpus_file
@@ -883,6 +952,8 @@ def main():
             ("drops", run.test_drops),
             ("confirmation", run.test_confirmation),
             ("file that cannot be opened", run.test_open_failure),
+            ("names outside the code page", run.test_wide_names),
+            ("name outside the code page that cannot be opened", run.test_wide_open_failure),
             ("nested drop", run.test_nested_drop),
             ("clipboard held during a drop", run.test_held_clipboard),
             ("Esc and save", run.test_escape_and_save),
