@@ -1,6 +1,9 @@
 #pragma once
 
-// Puts text on the clipboard as CF_TEXT, replacing every format there. False
-// when the clipboard cannot be opened or the memory cannot be had (the
-// clipboard then keeps what it held), or when the system refuses the text.
-bool CopyToClipboard(const char* text);
+// Puts one text on the clipboard in both widths, replacing every format
+// there: CF_UNICODETEXT first, then CF_TEXT. Both blocks are filled before
+// the clipboard is opened. False when the memory cannot be had or the
+// clipboard cannot be opened (the clipboard then keeps what it held), or when
+// the system refuses a block (the clipboard is then left empty, so it never
+// holds one width without the other).
+bool CopyToClipboard(const char* text, const wchar_t* wideText);

@@ -10,14 +10,18 @@
 
 #include <memory>
 
-void RunCommandLine(char* tail)
+void RunCommandLine(char* tail, wchar_t* wideTail)
 {
     try {
         char* tag = NULL;
-        MakeImageTag(PathFromTail(tail), settingsBlock.templateText, tag);
+        wchar_t* wideTag = NULL;
+        MakeImageTag(PathFromTail(tail), PathFromTail(wideTail), settingsBlock.templateText, tag, wideTag);
         std::unique_ptr<char[]> ownedTag(tag);
-        CopyToClipboard(tag);
+        std::unique_ptr<wchar_t[]> ownedWideTag(wideTag);
+        CopyToClipboard(tag, wideTag);
     } catch (const char* message) {
         MessageBoxA(NULL, message, PRODUCT_NAME, MB_ICONWARNING);
+    } catch (const wchar_t* message) {
+        MessageBoxW(NULL, message, L"" PRODUCT_NAME, MB_ICONWARNING);
     }
 }

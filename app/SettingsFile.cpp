@@ -13,7 +13,18 @@ SettingsFile::SettingsFile(const char* name, void* settingsBlockAddress, DWORD s
     directory[260] = '\0';
     long lastBackslash = FindLastBackslash(directory, IsAnsiLeadByte);
     directory[lastBackslash < 0 ? 0 : lastBackslash] = '\0';
-    SetCurrentDirectoryA(directory);
+    // The ANSI path of a folder named José is Jose: a look-alike folder, or
+    // none. Such a folder is entered by its UTF-16 name.
+    wchar_t wideDirectory[261];
+    GetModuleFileNameW(NULL, wideDirectory, 260);
+    wideDirectory[260] = L'\0';
+    if (IsHeldByCodePage(wideDirectory)) {
+        SetCurrentDirectoryA(directory);
+    } else {
+        long wideLastBackslash = FindLastBackslash(static_cast<const wchar_t*>(wideDirectory));
+        wideDirectory[wideLastBackslash < 0 ? 0 : wideLastBackslash] = L'\0';
+        SetCurrentDirectoryW(wideDirectory);
+    }
     lstrcpynA(fileName, name, 261);
     block = settingsBlockAddress;
     blockSize = size;

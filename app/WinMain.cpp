@@ -55,12 +55,14 @@ int RunWindows(HINSTANCE instance)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     LoadSettings();
-    // The tail is cut from the process command line by our own rule, into a
-    // writable copy that the quote rule may cut in place.
+    // The tail is cut from the process command line by our own rule, in both
+    // widths, into writable copies that the quote rule may cut in place.
     const char* tail = FindCommandTail(GetCommandLineA());
     if (*tail != '\0') {
+        const wchar_t* wideTail = FindCommandTail(static_cast<const wchar_t*>(GetCommandLineW()));
         std::vector<char> writableTail(tail, tail + lstrlenA(tail) + 1);
-        RunCommandLine(writableTail.data());
+        std::vector<wchar_t> writableWideTail(wideTail, wideTail + lstrlenW(wideTail) + 1);
+        RunCommandLine(writableTail.data(), writableWideTail.data());
         return 0;
     }
     return RunWindows(instance);

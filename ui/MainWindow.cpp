@@ -2,7 +2,7 @@
 
 #include "../app/SettingsFile.h"
 #include "../res/resource.h"
-#include "../tag/DropBatch.h"
+#include "DropBatch.h"
 #include "Controls.h"
 
 HWND popupWindow = NULL;

@@ -1,7 +1,7 @@
 #include "PopupWindow.h"
 
 #include "../res/resource.h"
-#include "../tag/DropBatch.h"
+#include "DropBatch.h"
 #include "Controls.h"
 
 const char popupTitle[] = PRODUCT_NAME;

@@ -6,7 +6,7 @@
 // PLAN holds per file a Windows path line, then a line "count offset size ...".
 #include "../../app/Clipboard.h"
 #include "../../app/SettingsFile.h"
-#include "../../tag/DropBatch.h"
+#include "../../ui/DropBatch.h"
 #include "../../ui/Controls.h"
 
 #include <windows.h>

@@ -5,7 +5,7 @@
 #include "TestImages.h"
 #include "UiFixture.h"
 #include "app/SettingsFile.h"
-#include "tag/DropBatch.h"
+#include "ui/DropBatch.h"
 #include "ui/Controls.h"
 #include "ui/MainWindow.h"
 

@@ -15,26 +15,34 @@ std::string WindowText(HWND window)
     return text;
 }
 
-void RemoveTree(const std::string& folder)
+std::wstring WideWindowText(HWND window)
 {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    wchar_t text[4096] = L"";
+    SendMessageW(window, WM_GETTEXT, sizeof text / sizeof text[0], reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// In UTF-16, so names the code page cannot hold go too.
+void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..")
+            std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..")
                 continue;
-            std::string full = folder + "\\" + name;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            std::wstring full = folder + L"\\" + name;
+            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(full);
             else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(search, &entry));
+                DeleteFileW(full.c_str());
+        } while (FindNextFileW(search, &entry));
         FindClose(search);
     }
-    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(folder.c_str());
+    SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(folder.c_str());
 }
 
 bool IsMessageBox(HWND window)
@@ -61,6 +69,22 @@ BOOL CALLBACK CollectProcessBoxes(HWND window, LPARAM context)
 
 }  // namespace
 
+std::wstring Widen(const std::string& text)
+{
+    std::wstring wide(text.size() + 1, L'\0');
+    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], int(wide.size()));
+    wide.resize(length > 0 ? size_t(length) - 1 : 0);
+    return wide;
+}
+
+std::string BestFitAnsi(const std::wstring& text)
+{
+    std::string ansi(text.size() * 2 + 1, '\0');
+    int length = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &ansi[0], int(ansi.size()), NULL, NULL);
+    ansi.resize(length > 0 ? size_t(length) - 1 : 0);
+    return ansi;
+}
+
 TempFolder::TempFolder()
 {
     char base[MAX_PATH];
@@ -69,18 +93,26 @@ TempFolder::TempFolder()
     char name[MAX_PATH];
     std::snprintf(name, sizeof name, "%spindle-test-%lu-%u", base, GetCurrentProcessId(), ++serial);
     path = name;
-    RemoveTree(path);
+    RemoveTree(Widen(path));
     CreateDirectoryA(path.c_str(), NULL);
 }
 
 TempFolder::~TempFolder()
 {
-    RemoveTree(path);
+    RemoveTree(Widen(path));
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, NULL);
+    CloseHandle(file);
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     DWORD written = 0;
     WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, NULL);
     CloseHandle(file);
@@ -146,6 +178,33 @@ std::string ClipboardText()
     return text;
 }
 
+std::wstring ClipboardUnicodeText()
+{
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)
+        Sleep(20);
+    std::wstring text = L"<none>";
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data != NULL) {
+        const wchar_t* units = static_cast<const wchar_t*>(GlobalLock(data));
+        if (units != NULL)
+            text = units;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::vector<UINT> ClipboardFormats()
+{
+    for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)
+        Sleep(20);
+    std::vector<UINT> formats;
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format))
+        formats.push_back(format);
+    CloseClipboard();
+    return formats;
+}
+
 void SetClipboardText(const std::string& text)
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
@@ -178,6 +237,7 @@ SeenMessageBox ReadAndCloseMessageBox(HWND box)
     seen.caption = WindowText(box);
     HWND text = GetDlgItem(box, 0xFFFF);
     seen.text = text != NULL ? WindowText(text) : "";
+    seen.wideText = text != NULL ? WideWindowText(text) : L"";
     UpdateWindow(box);
     Sleep(200);  // the box's process may still be drawing its icon
     BoxIcon icon = MessageBoxIcon(box);
@@ -211,16 +271,27 @@ std::string PindleExePath()
 PindleProcess::PindleProcess(const std::string& folder, const std::string& tail, const std::string& workDir)
     : process()
 {
-    std::string program = folder + "\\Pindle.exe";
-    if (!FileExists(program))
-        CopyFileA(PindleExePath().c_str(), program.c_str(), FALSE);
-    std::string commandLine = "\"" + program + "\"" + (tail.empty() ? "" : " " + tail);
-    std::vector<char> writable(commandLine.begin(), commandLine.end());
-    writable.push_back('\0');
-    STARTUPINFOA startup = {};
+    Start(Widen(folder), Widen(tail), Widen(workDir));
+}
+
+PindleProcess::PindleProcess(const std::wstring& folder, const std::wstring& tail, const std::wstring& workDir)
+    : process()
+{
+    Start(folder, tail, workDir);
+}
+
+void PindleProcess::Start(const std::wstring& folder, const std::wstring& tail, const std::wstring& workDir)
+{
+    std::wstring program = folder + L"\\Pindle.exe";
+    if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES)
+        CopyFileW(Widen(PindleExePath()).c_str(), program.c_str(), FALSE);
+    std::wstring commandLine = L"\"" + program + L"\"" + (tail.empty() ? L"" : L" " + tail);
+    std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
+    writable.push_back(L'\0');
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    std::string directory = workDir.empty() ? folder : workDir;
-    if (!CreateProcessA(program.c_str(), writable.data(), NULL, NULL, FALSE, 0, NULL, directory.c_str(), &startup,
+    std::wstring directory = workDir.empty() ? folder : workDir;
+    if (!CreateProcessW(program.c_str(), writable.data(), NULL, NULL, FALSE, 0, NULL, directory.c_str(), &startup,
                         &process))
         process = PROCESS_INFORMATION();
 }
@@ -310,7 +381,10 @@ DWORD PindleProcess::ExitCode() const
     return code;
 }
 
-PindleRun RunPindle(const std::string& folder, const std::string& tail, const std::string& workDir, DWORD timeoutMs)
+namespace {
+
+template <typename Text>
+PindleRun RunPindleIn(const Text& folder, const Text& tail, const Text& workDir, DWORD timeoutMs)
 {
     PindleRun run = {};
     PindleProcess pindle(folder, tail, workDir);
@@ -319,4 +393,17 @@ PindleRun RunPindle(const std::string& folder, const std::string& tail, const st
     run.finished = pindle.WaitForExit(timeoutMs, &run.boxes);
     run.exitCode = pindle.ExitCode();
     return run;
+}
+
+}  // namespace
+
+PindleRun RunPindle(const std::string& folder, const std::string& tail, const std::string& workDir, DWORD timeoutMs)
+{
+    return RunPindleIn(folder, tail, workDir, timeoutMs);
+}
+
+PindleRun RunPindle(const std::wstring& folder, const std::wstring& tail, const std::wstring& workDir,
+                    DWORD timeoutMs)
+{
+    return RunPindleIn(folder, tail, workDir, timeoutMs);
 }

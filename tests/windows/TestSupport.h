@@ -8,16 +8,25 @@
 #include <string>
 #include <vector>
 
+// ANSI text in UTF-16 as the code page reads it, and UTF-16 text in the code
+// page as the system converts it by default (best fit, as DragQueryFileA and
+// GetCommandLineA give a name: café.png becomes cafe.png).
+std::wstring Widen(const std::string& text);
+std::string BestFitAnsi(const std::wstring& text);
+
 // A fresh folder under the system's temporary folder, removed with its files.
 class TempFolder {
 public:
     TempFolder();
     ~TempFolder();
     std::string Path(const std::string& name) const { return path + "\\" + name; }
+    // The same folder in UTF-16, for names the code page cannot hold.
+    std::wstring WidePath(const std::wstring& name) const { return Widen(path) + L"\\" + name; }
     std::string path;
 };
 
 void WriteBytes(const std::string& path, const std::string& bytes);
+void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);  // empty if missing
 bool FileExists(const std::string& path);
 // A sparse file of the given size whose first bytes are head.
@@ -28,6 +37,10 @@ void FillDisk(const std::string& path);
 
 // The clipboard's CF_TEXT bytes, or "<none>" when it holds no text.
 std::string ClipboardText();
+// The clipboard's CF_UNICODETEXT units, or L"<none>".
+std::wstring ClipboardUnicodeText();
+// The clipboard's formats in the order the system lists them.
+std::vector<UINT> ClipboardFormats();
 void SetClipboardText(const std::string& text);
 
 // Holds the clipboard open with a window of this process, as another program
@@ -47,6 +60,7 @@ struct SeenMessageBox {
     HWND owner;
     std::string caption;
     std::string text;
+    std::wstring wideText;  // the same text read in UTF-16
     bool hasIcon;       // the box shows an icon (warning, information, ...)
     bool isWarning;     // the icon is the system's warning icon
     bool isInformation; // the icon is the system's information icon
@@ -61,6 +75,8 @@ SeenMessageBox ReadAndCloseMessageBox(HWND box);
 class PindleProcess {
 public:
     PindleProcess(const std::string& folder, const std::string& tail, const std::string& workDir = "");
+    // Started by CreateProcessW, for folders and tails the code page cannot hold.
+    PindleProcess(const std::wstring& folder, const std::wstring& tail, const std::wstring& workDir = L"");
     ~PindleProcess();
     bool started() const { return process.hProcess != NULL; }
     // Waits for the main window to show; null if it does not within the time.
@@ -76,6 +92,7 @@ public:
     PROCESS_INFORMATION process;
 
 private:
+    void Start(const std::wstring& folder, const std::wstring& tail, const std::wstring& workDir);
     std::vector<HWND> closedBoxes;
 };
 
@@ -90,6 +107,8 @@ struct PindleRun {
 // tail (after the quoted program path) and the working directory workDir (or
 // folder), closes every box it shows, and waits for it to end.
 PindleRun RunPindle(const std::string& folder, const std::string& tail, const std::string& workDir = "",
+                    DWORD timeoutMs = 20000);
+PindleRun RunPindle(const std::wstring& folder, const std::wstring& tail, const std::wstring& workDir = L"",
                     DWORD timeoutMs = 20000);
 
 // The folder of the test programs; Pindle.exe lies one level up.
