@@ -159,10 +159,14 @@ def screenshot(name, rect, margin=4):
     return path
 
 
+def xclip_bytes(target):
+    run = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target], capture_output=True, timeout=10)
+    return run.stdout if run.returncode == 0 else None
+
+
 def xclip_text():
-    run = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
-                         capture_output=True, timeout=10)
-    return run.stdout.decode("utf-8", "replace") if run.returncode == 0 else None
+    data = xclip_bytes("UTF8_STRING")
+    return None if data is None else data.decode("utf-8", "replace")
 
 
 def wait_xclip(want, timeout=5):
@@ -734,9 +738,15 @@ class Run:
             r.equal("CF_UNICODETEXT, the true names", app.unicode_clipboard(), want_text)
             r.equal("CF_TEXT bytes, '?' for what the code page lacks", app.clipboard(), want_ansi)
             r.equal("CF_UNICODETEXT set first, then CF_TEXT", app.clipboard_formats()[:2], [CF_UNICODETEXT, CF_TEXT])
-            # Wine hands X11 programs the UTF-16 text, as UTF-8 with LF ends.
+            # Wine makes every X11 text target from CF_UNICODETEXT, never
+            # from CF_TEXT: UTF8_STRING is the true text with LF ends, and
+            # STRING its Latin-1 form, so café keeps its é there.
             want_x11 = want_text.replace("\r\n", "\n")
             r.equal("text read by xclip", wait_xclip(want_x11), want_x11)
+            latin1 = xclip_bytes("STRING") or b""
+            for name in ("café.png", "naïve résumé.png"):
+                r.check("xclip's STRING has %s in Latin-1" % name, name.encode("latin-1") in latin1, repr(latin1))
+            r.check("xclip's STRING has no name from CF_TEXT", b"caf?.png" not in latin1, repr(latin1))
 
     def test_wide_open_failure(self):
         """A file whose name the code page cannot hold is deleted while it
