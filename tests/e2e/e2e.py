@@ -314,7 +314,7 @@ class DragSource:
         failed = [line for line in seen if line.startswith("failed")]
         ok = (delivered and not failed and last_over is not None and last_over.startswith(accepted)
               and not last_over.endswith(" 0"))
-        return ok, "source said %s" % seen
+        return ok, "target X window %d; source said %s" % (target_xid, seen)
 
     def stop(self):
         self.process.stdin.close()
