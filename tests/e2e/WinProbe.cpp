@@ -1,13 +1,24 @@
 // Looks at another program's windows the way the end-to-end run needs it:
 // reads one command per line from stdin and answers with one JSON line.
-// Texts go out as hex of their ANSI bytes, so the run decodes them itself.
+// Texts go out as hex of their ANSI bytes ("text", "message") and of their
+// UTF-16LE units ("wtext", "wmessage"), so the run decodes them itself.
 //   windows            every top-level window
 //   children HWND      the child windows, with id, text and check state
 //   focus HWND         the focus window of the thread that owns HWND
 //   box HWND           a message box: caption, text, icon, buttons
 //   hit HWND CODE      the middle of HWND's points that hit-test as CODE
 //                      (HTCAPTION 2, HTCLOSE 20), or null
+//   toplevel X Y       the top-level window at a screen point and the X11
+//                      window Wine made for it
+//   state HWND         whether HWND exists and is visible, without asking
+//                      its thread (a box going away answers no WM_GETTEXT)
+//   drawn HWND         whether HWND is visible with nothing left to paint
+//                      in it or its children
+//   sync HWND          returns once HWND's thread has handled what was sent
+//                      or posted to it before (false: it did not answer)
 //   clipboard          the clipboard's CF_TEXT bytes
+//   uclipboard         the clipboard's CF_UNICODETEXT units
+//   formats            the clipboard's formats in the order it lists them
 //   setclip HEX        puts the bytes on the clipboard as CF_TEXT
 //   holdclip on|off    holds the clipboard open, as another program would,
 //                      with a window of its own, or lets it go
@@ -64,12 +75,31 @@ HWND ParseHandle(const char* text)
     return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(text, NULL, 0)));
 }
 
+std::string WideHex(const wchar_t* units)
+{
+    std::string bytes;
+    for (; *units; ++units) {
+        bytes += char(*units & 0xFF);
+        bytes += char(*units >> 8);
+    }
+    return Hex(bytes);
+}
+
 std::string WindowText(HWND window)
 {
     std::vector<char> text(8192, '\0');
     SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
                         2000, NULL);
     return text.data();
+}
+
+// The text as the window holds it, for names the code page cannot hold.
+std::string WideWindowTextHex(HWND window)
+{
+    std::vector<wchar_t> text(8192, L'\0');
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        2000, NULL);
+    return WideHex(text.data());
 }
 
 std::string ClassName(HWND window)
@@ -103,7 +133,7 @@ std::string Common(HWND window)
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
     return "\"hwnd\":" + Handle(window) + ",\"class\":\"" + Hex(ClassName(window)) + "\",\"text\":\"" +
-           Hex(WindowText(window)) + "\",\"rect\":" + Rect(window) + ",\"client\":" + ClientRect(window) +
+           Hex(WindowText(window)) + "\",\"wtext\":\"" + WideWindowTextHex(window) + "\",\"rect\":" + Rect(window) + ",\"client\":" + ClientRect(window) +
            ",\"visible\":" + (IsWindowVisible(window) ? "true" : "false") +
            ",\"enabled\":" + (IsWindowEnabled(window) ? "true" : "false") +
            ",\"style\":" + Number(GetWindowLongA(window, GWL_STYLE) & 0xFFFFFFFFLL) +
@@ -162,8 +192,9 @@ std::string Box(HWND box)
         buttons += (buttons.size() > 1 ? ",{" : "{") + Common(child) + ",\"id\":" + Number(GetDlgCtrlID(child)) + "}";
     }
     buttons += "]";
-    return "{" + Common(box) + ",\"message\":\"" + Hex(text != NULL ? WindowText(text) : "") + "\",\"icon\":\"" +
-           iconKind + "\",\"buttons\":" + buttons + "}";
+    return "{" + Common(box) + ",\"message\":\"" + Hex(text != NULL ? WindowText(text) : "") +
+           "\",\"wmessage\":\"" + (text != NULL ? WideWindowTextHex(text) : "") + "\",\"icon\":\"" + iconKind +
+           "\",\"buttons\":" + buttons + "}";
 }
 
 std::string HitPoint(HWND window, LRESULT code)
@@ -186,10 +217,64 @@ std::string HitPoint(HWND window, LRESULT code)
     return "[" + Number(sumX / count) + "," + Number(sumY / count) + "]";
 }
 
+// Sent messages are handled before posted ones, so the first WM_NULL may be
+// answered before a message posted just ahead of it (a drop) is dispatched;
+// the second is answered only once the thread asks for messages again, after
+// that one's handler returned or from the modal loop of a box it opened.
+std::string Sync(HWND window)
+{
+    for (int round = 0; round < 2; ++round)
+        if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, NULL))
+            return "false";
+    return "true";
+}
+
+bool NothingToPaint(HWND window)
+{
+    if (GetUpdateRect(window, NULL, FALSE))
+        return false;
+    for (HWND child = GetWindow(window, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && !NothingToPaint(child))
+            return false;
+    return true;
+}
+
+std::string TopLevelAt(int x, int y)
+{
+    POINT point = {x, y};
+    HWND window = GetAncestor(WindowFromPoint(point), GA_ROOT);
+    if (window == NULL)
+        return "null";
+    HANDLE xid = GetPropA(window, "__wine_x11_whole_window");
+    return "{\"hwnd\":" + Handle(window) + ",\"xid\":" +
+           Number(static_cast<long long>(reinterpret_cast<UINT_PTR>(xid))) + "}";
+}
+
+std::string State(HWND window)
+{
+    return std::string("{\"exists\":") + (IsWindow(window) ? "true" : "false") +
+           ",\"visible\":" + (IsWindowVisible(window) ? "true" : "false") + "}";
+}
+
+std::string Drawn(HWND window)
+{
+    return IsWindowVisible(window) && NothingToPaint(window) ? "true" : "false";
+}
+
+bool OpenClipboardPatiently()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (OpenClipboard(NULL))
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
 std::string ClipboardText()
 {
-    for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)
-        Sleep(20);
+    if (!OpenClipboardPatiently())
+        return "null";
     std::string out = "null";
     HANDLE data = GetClipboardData(CF_TEXT);
     const char* bytes = data != NULL ? static_cast<const char*>(GlobalLock(data)) : NULL;
@@ -201,20 +286,47 @@ std::string ClipboardText()
     return out;
 }
 
+std::string ClipboardUnicodeText()
+{
+    if (!OpenClipboardPatiently())
+        return "null";
+    std::string out = "null";
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const wchar_t* units = data != NULL ? static_cast<const wchar_t*>(GlobalLock(data)) : NULL;
+    if (units != NULL) {
+        out = "\"" + WideHex(units) + "\"";
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return out;
+}
+
+std::string ClipboardFormats()
+{
+    if (!OpenClipboardPatiently())
+        return "null";
+    std::string out = "[";
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format))
+        out += (out.size() > 1 ? "," : "") + Number(format);
+    CloseClipboard();
+    return out + "]";
+}
+
 std::string SetClipboard(const std::string& bytes)
 {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
     std::memcpy(GlobalLock(block), bytes.c_str(), bytes.size() + 1);
     GlobalUnlock(block);
-    bool opened = false;
-    for (int attempt = 0; attempt < 50 && !(opened = OpenClipboard(NULL)); ++attempt)
-        Sleep(20);
-    if (!opened)
+    if (!OpenClipboardPatiently()) {
+        GlobalFree(block);
         return "false";
+    }
     EmptyClipboard();
-    SetClipboardData(CF_TEXT, block);
+    bool stored = SetClipboardData(CF_TEXT, block) != NULL;
+    if (!stored)
+        GlobalFree(block);
     CloseClipboard();
-    return "true";
+    return stored ? "true" : "false";
 }
 
 // Under Wine two OpenClipboard(NULL) callers may hold the clipboard at once;
@@ -240,7 +352,13 @@ std::string Run(char* line)
     std::string name = command;
     if (name == "windows")
         return ListTopLevel();
-    if (argument == NULL && name != "clipboard")
+    if (name == "clipboard")
+        return ClipboardText();
+    if (name == "uclipboard")
+        return ClipboardUnicodeText();
+    if (name == "formats")
+        return ClipboardFormats();
+    if (argument == NULL)
         return name == "setclip" ? SetClipboard("") : "{\"error\":\"argument missing\"}";
     if (name == "children")
         return ListChildren(ParseHandle(argument));
@@ -250,8 +368,14 @@ std::string Run(char* line)
         return Box(ParseHandle(argument));
     if (name == "hit")
         return HitPoint(ParseHandle(argument), second != NULL ? std::strtol(second, NULL, 0) : HTCLOSE);
-    if (name == "clipboard")
-        return ClipboardText();
+    if (name == "toplevel")
+        return second != NULL ? TopLevelAt(std::atoi(argument), std::atoi(second)) : "null";
+    if (name == "state")
+        return State(ParseHandle(argument));
+    if (name == "drawn")
+        return Drawn(ParseHandle(argument));
+    if (name == "sync")
+        return Sync(ParseHandle(argument));
     if (name == "setclip")
         return SetClipboard(Unhex(argument));
     if (name == "holdclip")

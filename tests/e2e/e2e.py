@@ -4,8 +4,10 @@
 Everything is done as a user does it: real pointer clicks and key presses
 through xdotool, files dragged from a GTK 3 drag source, the clipboard read
 back with xclip, screenshots taken with ImageMagick. WinProbe.exe only reads
-what the windows show (WM_GETTEXT crosses processes) and the raw CF_TEXT
-bytes. Expects DISPLAY and WINEPREFIX of a running test session.
+what the windows show (WM_GETTEXT crosses processes), the raw CF_TEXT bytes
+and CF_UNICODETEXT units, and tells when the program has handled what came
+before (a sent WM_NULL). No fixed waits: each step polls for the state it
+needs. Expects DISPLAY and WINEPREFIX of a running test session.
 """
 import json
 import os
@@ -49,19 +51,35 @@ IMAGES = [
     ("a%s.png", "libjpeg-turbo/testorig.png"),
 ]
 
+# Names the code page cannot hold, each with the CF_TEXT name it must get:
+# what the code page lacks becomes '?' (per UTF-16 unit), never a look-alike.
+# cafe.png, of another size, lies beside café.png as the look-alike.
+LOOKALIKE = ("cafe.png", "pngsuite/basn0g16.png")
+WIDE_IMAGES = [
+    ("café.png", "libjpeg-turbo/monkey16.png", "caf?.png"),
+    ("한국.png", "pngsuite/basn3p04.png", "??.png"),
+    ("smile😀.gif", "gif-suite/255-codes.gif", "smile??.gif"),
+    ("Ελλάδα.jpg", "libjpeg-turbo/testimgint.jpg", "Ελλ?δα.jpg"),
+    ("naïve résumé.png", "libjpeg-turbo/testorig.png", "na?ve r?sum?.png"),
+]
+ANSI_NAMES = {name: ansi for name, _, ansi in WIDE_IMAGES}
+CF_TEXT, CF_UNICODETEXT = 1, 13
+
 
 def sjis(text):
     return text.encode("cp932")
 
 
 def replace_keyword(text, key, value):
-    """One keyword pass: an occurrence right after a '%' stays."""
+    """One keyword pass: an occurrence right after a '%' stays. Works on
+    bytes (CF_TEXT) and on text (CF_UNICODETEXT) alike."""
+    percent = key[:1]
     position = 0
     while True:
         found = text.find(key, position)
         if found < 0:
             return text
-        if found > 0 and text[found - 1:found] == b"%":
+        if found > 0 and text[found - 1:found] == percent:
             position = found + len(key)
         else:
             text = text[:found] + value + text[found + len(key):]
@@ -69,10 +87,12 @@ def replace_keyword(text, key, value):
 
 
 def expand(template, name, width, height, size):
-    text = replace_keyword(template, b"%n", name)
-    for key, number in ((b"%w", width), (b"%h", height), (b"%s", size)):
-        text = replace_keyword(text, key, str(number).encode())
-    return replace_keyword(text, b"%%", b"%")
+    def same_kind(word):
+        return word if isinstance(template, str) else word.encode()
+    text = replace_keyword(template, same_kind("%n"), name)
+    for key, number in (("%w", width), ("%h", height), ("%s", size)):
+        text = replace_keyword(text, same_kind(key), same_kind(str(number)))
+    return replace_keyword(text, same_kind("%%"), same_kind("%"))
 
 
 def manifest_row(corpus_file):
@@ -110,15 +130,19 @@ def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True)
 
 
+def move(point):
+    """Moves the pointer and returns once the X server has it there."""
+    xdotool("mousemove", "--sync", point[0], point[1])
+
+
 def click(point):
-    xdotool("mousemove", point[0], point[1])
-    time.sleep(0.15)
+    move(point)
     xdotool("click", "1")
 
 
 def key(name):
+    """One key press; the caller polls for what it must change."""
     xdotool("key", name)
-    time.sleep(0.3)
 
 
 def centre(window):
@@ -135,10 +159,14 @@ def screenshot(name, rect, margin=4):
     return path
 
 
+def xclip_bytes(target):
+    run = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target], capture_output=True, timeout=10)
+    return run.stdout if run.returncode == 0 else None
+
+
 def xclip_text():
-    run = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
-                         capture_output=True, timeout=10)
-    return run.stdout.decode("utf-8", "replace") if run.returncode == 0 else None
+    data = xclip_bytes("UTF8_STRING")
+    return None if data is None else data.decode("utf-8", "replace")
 
 
 def wait_xclip(want, timeout=5):
@@ -187,7 +215,8 @@ class Probe:
 
 
 def decode(value):
-    """Turns the probe's hex fields into text (code page 932)."""
+    """Turns the probe's hex fields into text: ANSI ones from code page 932,
+    the w ones from UTF-16LE."""
     if isinstance(value, list):
         return [decode(item) for item in value]
     if isinstance(value, dict):
@@ -196,6 +225,9 @@ def decode(value):
             if field in out:
                 out[field + "_bytes"] = bytes.fromhex(out[field])
                 out[field] = out[field + "_bytes"].decode("cp932", "replace")
+        for field in ("wtext", "wmessage"):
+            if field in out:
+                out[field] = bytes.fromhex(out[field]).decode("utf-16-le", "surrogatepass")
         if "buttons" in out:
             out["buttons"] = decode(out["buttons"])
         return out
@@ -219,35 +251,70 @@ class DragSource:
         for line in self.process.stdout:
             self.lines.put(line.strip())
 
-    def expect(self, prefix, timeout=10):
+    def next_line(self, deadline):
+        try:
+            return self.lines.get(timeout=max(0.01, deadline - time.time()))
+        except queue.Empty:
+            return None
+
+    def expect(self, prefix, timeout=10, seen=None):
+        """Waits for a line starting with prefix; lines read on the way go
+        to seen."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            try:
-                line = self.lines.get(timeout=max(0.01, deadline - time.time()))
-            except queue.Empty:
+            line = self.next_line(deadline)
+            if line is None:
                 break
+            if seen is not None:
+                seen.append(line)
             if line.startswith(prefix):
                 return line
         raise TimeoutError("drag source never said %r" % prefix)
 
-    def drag(self, paths, target):
-        """Presses on the source, moves in steps onto target and lets go."""
+    def drag(self, paths, target, target_xid, before_release=None):
+        """Presses on the source, moves in steps onto target (a point of the
+        X window target_xid), waits until that window accepts the drop and
+        lets go. Returns whether the drop was delivered: the list handed
+        over whole, the drop neither refused nor timed out, and an answer
+        from target_xid itself the last the source had."""
+        while not self.lines.empty():
+            self.lines.get_nowait()
         self.process.stdin.write(json.dumps([str(path) for path in paths]) + "\n")
         self.process.stdin.flush()
         self.expect("files")
         x, y, size = self.place
         start = (x + size // 2, y + size // 2)
-        xdotool("mousemove", *start)
-        time.sleep(0.2)
+        move(start)
         xdotool("mousedown", "1")
+        seen = []
         steps = 20
         for step in range(1, steps + 1):
-            xdotool("mousemove", start[0] + (target[0] - start[0]) * step // steps,
-                    start[1] + (target[1] - start[1]) * step // steps)
-            time.sleep(0.04)
-        time.sleep(0.3)
+            move((start[0] + (target[0] - start[0]) * step // steps,
+                  start[1] + (target[1] - start[1]) * step // steps))
+            if step == 2:
+                self.expect("begin", 10, seen)
+        # The last answer must come from the target window and accept.
+        accepted = "over %d " % target_xid
+        deadline = time.time() + 10
+        last_over = None
+        while time.time() < deadline:
+            if last_over is not None and last_over.startswith(accepted) and not last_over.endswith(" 0"):
+                break
+            line = self.next_line(deadline)
+            if line is None:
+                break
+            seen.append(line)
+            if line.startswith("over "):
+                last_over = line
+        if before_release is not None:
+            before_release()
         xdotool("mouseup", "1")
-        self.expect("end")
+        self.expect("end", 30, seen)
+        delivered = ("data %d" % len(paths)) in seen
+        failed = [line for line in seen if line.startswith("failed")]
+        ok = (delivered and not failed and last_over is not None and last_over.startswith(accepted)
+              and not last_over.endswith(" 0"))
+        return ok, "target X window %d; source said %s" % (target_xid, seen)
 
     def stop(self):
         self.process.stdin.close()
@@ -304,17 +371,32 @@ class Pindle:
     def focus(self):
         return self.probe.ask("focus", self.main["hwnd"])["focus"]
 
-    def boxes(self):
+    def boxes(self, shown_only=True):
+        """The program's message boxes; with shown_only False also one that
+        is made but not shown yet (a box shows once its loop runs)."""
         return [self.probe.ask("box", window["hwnd"]) for window in self.windows()
-                if window["pid"] == self.pid and window["class"] == "#32770" and window["visible"]]
+                if window["pid"] == self.pid and window["class"] == "#32770"
+                and (window["visible"] or not shown_only)]
+
+    def settle(self):
+        """Returns once the program has handled what reached it before."""
+        return self.probe.ask("sync", self.main["hwnd"])
+
+    def settled_boxes(self):
+        """The boxes there are once the program has handled all it was
+        given: an empty list means no box came, not that it comes later."""
+        if not self.settle():
+            return ["program did not answer"]
+        return self.boxes(shown_only=False)
 
     def wait_box(self, timeout=10, besides=()):
+        """The first new box within timeout, read once it is drawn."""
         def new_box():
             fresh = [box for box in self.boxes() if box["hwnd"] not in besides]
             return fresh[0] if fresh else None
         box = self.wait_for(new_box, timeout)
         if box:
-            time.sleep(0.3)  # let it finish drawing before it is read or shot
+            self.wait_for(lambda: self.probe.ask("drawn", box["hwnd"]), 5, 0.05)
             box = self.probe.ask("box", box["hwnd"])
         return box
 
@@ -322,18 +404,26 @@ class Pindle:
         """Clicks the box's OK button and waits until the box is gone."""
         click(centre(box["buttons"][0]))
         def gone():
-            window = self.window(box["hwnd"])
-            return window is None or not window["visible"]
-        return self.wait_for(gone, 5)
+            state = self.probe.ask("state", box["hwnd"])
+            return not state["exists"] or not state["visible"]
+        return self.wait_for(gone, 5, 0.05)
 
     def close_stray_boxes(self):
-        for box in self.boxes():
+        """Closes the boxes left open, once their texts were reported."""
+        for box in self.boxes(shown_only=False):
             self.probe.ask("close", box["hwnd"])
-        time.sleep(0.3)
+        self.wait_for(lambda: not self.boxes(shown_only=False), 10)
 
     def clipboard(self):
         value = self.probe.ask("clipboard")
         return None if value is None else bytes.fromhex(value)
+
+    def clipboard_formats(self):
+        return self.probe.ask("formats")
+
+    def unicode_clipboard(self):
+        value = self.probe.ask("uclipboard")
+        return None if value is None else bytes.fromhex(value).decode("utf-16-le", "surrogatepass")
 
     def wait_clipboard(self, want, timeout=10):
         return self.wait_for(lambda: self.clipboard() == want, timeout)
@@ -363,32 +453,57 @@ class Run:
     # -- helpers shared by the groups ------------------------------------
 
     def expected_batch(self, names, template):
+        """The CF_TEXT bytes of a batch."""
         text = b""
         for name in names:
             width, height, size = self.images[name]
-            text += expand(sjis(template), sjis(name), width, height, size) + b"\r\n"
+            text += expand(sjis(template), sjis(ANSI_NAMES.get(name, name)), width, height, size) + b"\r\n"
+        return text
+
+    def expected_unicode_batch(self, names, template):
+        """The CF_UNICODETEXT of a batch: the true names."""
+        text = ""
+        for name in names:
+            width, height, size = self.images[name]
+            text += expand(template, name, width, height, size) + "\r\n"
         return text
 
     def put_sentinel(self):
-        """Puts a text of our own on the clipboard, to see whether a drop
-        replaced it."""
+        """Puts a fresh text of our own on the clipboard, to see whether a
+        drop replaced it, and checks it is there for Win32 and for X11
+        before the drop: else a lost drop would find what the one before
+        it left."""
         self.sentinels += 1
         text = b"e2e sentinel %d" % self.sentinels
-        self.probe.ask("setclip", text.hex())
-        self.app.wait_clipboard(text, 5)
+        r = self.results
+        r.equal("sentinel set", self.probe.ask("setclip", text.hex()), True)
+        r.check("sentinel on the clipboard", self.app.wait_clipboard(text, 5), "holds %r" % self.app.clipboard())
+        r.equal("sentinel read by xclip", wait_xclip(text.decode()), text.decode())
         return text
 
-    def drop(self, names, target):
-        self.source.drag([self.folder / "images" / name for name in names], target)
+    def drop(self, names, target, before_release=None):
+        """Drags the files from the folder onto the point target and lets
+        the program handle the drop; a drop that was not delivered fails."""
+        return self.drop_paths([self.folder / "images" / name for name in names], target, before_release)
+
+    def drop_paths(self, paths, target, before_release=None):
+        under = self.probe.ask("toplevel", *target)
+        xid = under["xid"] if under else 0
+        delivered, detail = self.source.drag(paths, target, xid, before_release)
+        self.results.check("drop delivered", delivered, detail)
+        self.results.check("program handled the drop", self.app.settle())
+        return delivered
 
     def tick(self, wanted):
         """Clicks the confirm check box until its tick is as wanted."""
+        def ticked_as_wanted():
+            return self.app.controls()[2]["check"] == (1 if wanted else 0)
         for _ in range(2):
-            if self.app.controls()[2]["check"] == (1 if wanted else 0):
+            if ticked_as_wanted():
                 return True
             click(centre(self.app.controls()[2]))
-            time.sleep(0.3)
-        return self.app.controls()[2]["check"] == (1 if wanted else 0)
+            self.app.wait_for(ticked_as_wanted, 3)
+        return ticked_as_wanted()
 
     def show_popup(self, shown=True):
         """Shows the popup with a click on the toggle, or hides it with a
@@ -408,22 +523,25 @@ class Run:
             return
         rect = self.app.popup()["rect"]
         target = (grip[0] + to[0] - rect[0], grip[1] + to[1] - rect[1])
-        xdotool("mousemove", *grip)
-        time.sleep(0.2)
+        move(grip)
         xdotool("mousedown", "1")
         for step in range(1, 11):
-            xdotool("mousemove", grip[0] + (target[0] - grip[0]) * step // 10,
-                    grip[1] + (target[1] - grip[1]) * step // 10)
-            time.sleep(0.05)
+            move((grip[0] + (target[0] - grip[0]) * step // 10, grip[1] + (target[1] - grip[1]) * step // 10))
         xdotool("mouseup", "1")
         self.app.wait_for(lambda: self.app.popup()["rect"][:2] == list(to), 5)
 
     def check_box(self, box, caption, message, icon, owner):
+        """message: the ANSI bytes of an ANSI box, or the text of a box that
+        shows names the code page cannot hold (read in UTF-16)."""
         r = self.results
         if not r.check("a box appeared", box is not None):
             return False
-        r.equal("box caption", box["text"], caption)
-        r.equal("box text", box["message_bytes"], message)
+        if isinstance(message, str):
+            r.equal("box caption (UTF-16)", box["wtext"], caption)
+            r.equal("box text (UTF-16)", box["wmessage"], message)
+        else:
+            r.equal("box caption", box["text"], caption)
+            r.equal("box text", box["message_bytes"], message)
         r.equal("box icon", box["icon"], icon)
         r.equal("box owner", box["owner"], owner)
         r.equal("box buttons", [button["text"] for button in box["buttons"]], ["OK"])
@@ -434,8 +552,9 @@ class Run:
         CF_TEXT and as X11 text, and the confirmation box exactly when the
         confirm box is ticked."""
         r = self.results
-        self.put_sentinel()
+        sentinel = self.put_sentinel()
         want = self.expected_batch(names, template)
+        r.check("sentinel differs from the batch", sentinel != want)
         self.drop(names, target)
         if confirm:
             box = self.app.wait_box()
@@ -450,9 +569,22 @@ class Run:
         # Wine hands CF_TEXT to X11 clients as UTF-8 with LF line ends.
         want_x11 = want.decode("cp932").replace("\r\n", "\n")
         r.equal("text read by xclip", wait_xclip(want_x11), want_x11)
-        if not confirm:
-            time.sleep(0.5)
-            r.equal("no box", self.app.boxes(), [])
+        r.equal("no box" if not confirm else "no box after the confirmation", self.app.settled_boxes(), [])
+
+    def rest_pointer(self):
+        """Moves the pointer out of the way and waits until the program has
+        taken any tooltip down and has nothing left to paint."""
+        move((10, 700))
+        app = self.app
+        def at_rest():
+            shown = [window for window in app.windows() if window["pid"] == app.pid and window["visible"]]
+            return (not any(window["class"] == "tooltips_class32" for window in shown)
+                    and all(self.probe.ask("drawn", window["hwnd"]) for window in shown))
+        return self.results.check("pointer at rest, windows drawn", app.wait_for(at_rest, 10))
+
+    def key_to_focus(self, press, hwnd):
+        key(press)
+        return self.app.wait_for(lambda: self.app.focus() == hwnd, 5, 0.05)
 
     # -- the groups ----------------------------------------------------------
 
@@ -499,14 +631,13 @@ class Run:
                                          w["class"] == "tooltips_class32" and w["visible"]), None), 5)
         if r.check("tooltip shown on the toggle", tip is not None):
             r.equal("tooltip text", tip["text"], TOOLTIP)
-            time.sleep(0.3)
+            app.wait_for(lambda: self.probe.ask("drawn", tip["hwnd"]), 5, 0.05)
             main, tip_rect = app.main["rect"], tip["rect"]
             left, top = min(main[0], tip_rect[0]), min(main[1], tip_rect[1])
             right = max(main[0] + main[2], tip_rect[0] + tip_rect[2])
             bottom = max(main[1] + main[3], tip_rect[1] + tip_rect[3])
             screenshot("02-toggle-tooltip", [left, top, right - left, bottom - top])
-        xdotool("mousemove", 10, 700)
-        time.sleep(0.5)
+        self.rest_pointer()
 
     def test_tab_order(self):
         r, app = self.results, self.app
@@ -516,9 +647,9 @@ class Run:
         # The label takes no focus; after the toggle Tab comes round again.
         for press, ident in (("Tab", 2), ("Tab", 3), ("Tab", 4), ("Tab", 5), ("Tab", 1), ("shift+Tab", 5),
                              ("shift+Tab", 4)):
-            key(press)
+            self.key_to_focus(press, controls[ident]["hwnd"])
             r.equal("%s moves the focus to control %d" % (press, ident), app.focus(), controls[ident]["hwnd"])
-        r.equal("no box from moving the focus", app.boxes(), [])
+        r.equal("no box from moving the focus", app.settled_boxes(), [])
 
     def test_popup(self):
         r, app = self.results, self.app
@@ -534,8 +665,10 @@ class Run:
             if action == "click on the toggle":
                 click(centre(toggle))
             elif action == "Space on the toggle":
+                edit = app.controls()[1]["hwnd"]
                 click(centre(app.controls()[1]))
-                key("shift+Tab")
+                app.wait_for(lambda: app.focus() == edit, 5, 0.05)
+                self.key_to_focus("shift+Tab", toggle["hwnd"])
                 r.equal("shift+Tab from the edit box reaches the toggle", app.focus(), toggle["hwnd"])
                 key("space")
             else:
@@ -549,15 +682,16 @@ class Run:
             r.equal(label, popup["visible"], visible)
             r.equal(label + ", toggle pressed in" if visible else label + ", toggle released",
                     app.controls()[5]["check"], 1 if visible else 0)
+            # Wine maps or unmaps the X window a moment after the Win32 change.
+            app.wait_for(lambda: (x_window("Pindle") or {}).get("mapped") == visible, 5)
             r.equal(label + " (X11)", x_window("Pindle")["mapped"], visible)
             if visible:
                 r.equal(label + " over the main window's top-right corner", popup["rect"], want_rect)
                 r.equal(label + " at the same place in X11", x_window("Pindle")["rect"], want_rect)
                 r.check(label + ", topmost", popup["exstyle"] & 0x8 != 0)
-        xdotool("mousemove", 10, 700)
-        time.sleep(0.3)
+        self.rest_pointer()
         screenshot("03-popup-over-main-window", main["rect"], 12)
-        r.equal("no box from showing and hiding", app.boxes(), [])
+        r.equal("no box from showing and hiding", app.settled_boxes(), [])
 
     def test_drops(self):
         r, app = self.results, self.app
@@ -578,6 +712,68 @@ class Run:
             r.group = "confirmed drop on the %s" % label
             self.drop_and_expect_copy([IMAGES[1][0], IMAGES[0][0]], target, SAVED_TEMPLATE, True, owner, shot)
 
+    def test_wide_names(self):
+        """Names the code page cannot hold, beside a held one, dropped as a
+        file manager drops them: both clipboard formats, the text X11
+        programs get and the confirmation with the true names."""
+        r, app = self.results, self.app
+        self.show_popup()
+        r.check("confirm box ticked", self.tick(True))
+        names = [IMAGES[1][0]] + [name for name, _, _ in WIDE_IMAGES]
+        want_ansi = self.expected_batch(names, SAVED_TEMPLATE)
+        want_text = self.expected_unicode_batch(names, SAVED_TEMPLATE)
+        r.check("café.png and cafe.png differ in size", self.images["café.png"] != self.images[LOOKALIKE[0]])
+        for label, target, owner, shot in (
+                ("main window", app.drop_point(), app.main["hwnd"], "10-names-confirmation-main-window"),
+                ("popup", app.popup_point(), app.popup_hwnd, "11-names-confirmation-popup")):
+            r.group = "names outside the code page dropped on the %s" % label
+            self.put_sentinel()
+            self.drop(names, target)
+            box = app.wait_box()
+            if self.check_box(box, COPIED_CAPTION, want_text, "none", owner):
+                r.equal("CF_UNICODETEXT while the box is open", app.unicode_clipboard(), want_text)
+                screenshot(shot, box["rect"])
+                r.check("box closes with OK", app.press_ok(box))
+            r.equal("no box after the confirmation", app.settled_boxes(), [])
+            r.equal("CF_UNICODETEXT, the true names", app.unicode_clipboard(), want_text)
+            r.equal("CF_TEXT bytes, '?' for what the code page lacks", app.clipboard(), want_ansi)
+            r.equal("CF_UNICODETEXT set first, then CF_TEXT", app.clipboard_formats()[:2], [CF_UNICODETEXT, CF_TEXT])
+            # Wine makes every X11 text target from CF_UNICODETEXT, never
+            # from CF_TEXT: UTF8_STRING is the true text with LF ends, and
+            # STRING its Latin-1 form, so café keeps its é there.
+            want_x11 = want_text.replace("\r\n", "\n")
+            r.equal("text read by xclip", wait_xclip(want_x11), want_x11)
+            latin1 = xclip_bytes("STRING") or b""
+            for name in ("café.png", "naïve résumé.png"):
+                r.check("xclip's STRING has %s in Latin-1" % name, name.encode("latin-1") in latin1, repr(latin1))
+            r.check("xclip's STRING has no name from CF_TEXT", b"caf?.png" not in latin1, repr(latin1))
+
+    def test_wide_open_failure(self):
+        """A file whose name the code page cannot hold is deleted while it
+        is being dragged: the warning names it truly and the batch stops."""
+        r, app = self.results, self.app
+        self.show_popup()
+        r.check("confirm box ticked", self.tick(True))
+        name, corpus_file, _ = WIDE_IMAGES[1]
+        vanishing = self.folder / "images" / name
+        wine_path = "Z:" + str(vanishing).replace("/", "\\")
+        for label, target, owner in (("main window", app.drop_point(), app.main["hwnd"]),
+                                     ("popup", app.popup_point(), app.popup_hwnd)):
+            r.group = "file outside the code page deleted during the drag onto the %s" % label
+            shutil.copy(CORPUS / corpus_file, vanishing)
+            sentinel = self.put_sentinel()
+            self.drop([IMAGES[0][0], name, IMAGES[1][0]], target, before_release=vanishing.unlink)
+            r.check("file gone before the drop", not vanishing.exists())
+            box = app.wait_box()
+            if self.check_box(box, "Pindle", OPEN_FAILURE + wine_path, "warning", owner):
+                if label == "main window":
+                    screenshot("12-names-open-failure", box["rect"])
+                r.check("box closes with OK", app.press_ok(box))
+            r.equal("no box after the warning", app.settled_boxes(), [])
+            r.equal("clipboard unchanged", app.clipboard(), sentinel)
+            r.equal("clipboard unchanged for xclip", wait_xclip(sentinel.decode()), sentinel.decode())
+        shutil.copy(CORPUS / corpus_file, vanishing)
+
     def test_open_failure(self):
         r, app = self.results, self.app
         self.show_popup()
@@ -588,15 +784,14 @@ class Run:
                                      ("popup", app.popup_point(), app.popup_hwnd)):
             r.group = "missing file dropped on the %s" % label
             sentinel = self.put_sentinel()
-            self.source.drag([self.folder / "images" / IMAGES[0][0], missing,
-                              self.folder / "images" / IMAGES[1][0]], target)
+            self.drop_paths([self.folder / "images" / IMAGES[0][0], missing,
+                             self.folder / "images" / IMAGES[1][0]], target)
             box = app.wait_box()
             if self.check_box(box, "Pindle", sjis(OPEN_FAILURE) + wine_path, "warning", owner):
                 if label == "main window":
                     screenshot("06-open-failure", box["rect"])
                 r.check("box closes with OK", app.press_ok(box))
-            time.sleep(0.7)
-            r.equal("no box after the warning", app.boxes(), [])
+            r.equal("no box after the warning", app.settled_boxes(), [])
             r.equal("clipboard unchanged", app.clipboard(), sentinel)
             r.equal("clipboard unchanged for xclip", wait_xclip(sentinel.decode()), sentinel.decode())
 
@@ -636,8 +831,7 @@ class Run:
             r.check("inner box closes with OK", app.press_ok(inner))
         r.equal("outer box still open", [box["hwnd"] for box in app.boxes()], [outer["hwnd"]])
         r.check("outer box closes with OK", app.press_ok(outer))
-        time.sleep(0.3)
-        r.equal("no box left", app.boxes(), [])
+        r.equal("no box left", app.settled_boxes(), [])
         r.check("main window enabled again", app.window(app.main["hwnd"])["enabled"])
         r.equal("clipboard still the second batch", app.clipboard(), second_text)
 
@@ -652,8 +846,7 @@ class Run:
             return
         try:
             self.drop([IMAGES[0][0]], app.drop_point())
-            time.sleep(2)
-            r.equal("no box while the clipboard is held", app.boxes(), [])
+            r.equal("no box while the clipboard is held", app.settled_boxes(), [])
         finally:
             self.probe.ask("holdclip", "off")
         r.equal("clipboard unchanged", app.clipboard(), sentinel)
@@ -673,10 +866,12 @@ class Run:
             r.check("tick set by a click", self.tick(tick))
             click(centre(app.controls()[1]))
             key("Escape")
+            r.check("program handled Esc", app.settle())
             r.equal("tick unchanged by Esc", app.controls()[2]["check"], 1 if tick else 0)
             self.drop_and_expect_copy([IMAGES[0][0]], app.drop_point(), SAVED_TEMPLATE, tick, app.main["hwnd"])
             click(centre(app.controls()[1]))
             key("Escape")
+            app.settle()
             click(centre(app.controls()[3]))
             box = app.wait_box()
             if self.check_box(box, "Pindle", sjis(SAVED_TEXT), "information", app.main["hwnd"]):
@@ -695,7 +890,7 @@ class Run:
         if self.check_box(box, KEYWORD_CAPTION, sjis(KEYWORD_HELP), "information", app.main["hwnd"]):
             screenshot("09-keyword-help", box["rect"])
             r.check("box closes with OK", app.press_ok(box))
-        r.equal("no box left", app.boxes(), [])
+        r.equal("no box left", app.settled_boxes(), [])
 
     def test_unsaved_template(self):
         r, app = self.results, self.app
@@ -707,7 +902,7 @@ class Run:
         key("shift+Home")
         typed = "%n=%wx%h (%s) 100%%"
         xdotool("type", "--delay", "30", typed)
-        time.sleep(0.3)
+        app.wait_for(lambda: app.controls()[1]["text"] == typed, 5)
         r.equal("edit box holds the typed text", app.controls()[1]["text"], typed)
         names = [IMAGES[1][0], IMAGES[3][0]]
         self.drop_and_expect_copy(names, app.drop_point(), typed, False, None)
@@ -748,7 +943,7 @@ def main():
         shutil.copy(exe, folder / "Pindle.exe")
         (folder / "images").mkdir()
         images = {}
-        for name, corpus_file in IMAGES:
+        for name, corpus_file in IMAGES + [LOOKALIKE] + [row[:2] for row in WIDE_IMAGES]:
             shutil.copy(CORPUS / corpus_file, folder / "images" / name)
             images[name] = manifest_row(corpus_file)
             assert images[name][2] == (folder / "images" / name).stat().st_size, corpus_file
@@ -767,6 +962,8 @@ def main():
             ("drops", run.test_drops),
             ("confirmation", run.test_confirmation),
             ("file that cannot be opened", run.test_open_failure),
+            ("names outside the code page", run.test_wide_names),
+            ("name outside the code page that cannot be opened", run.test_wide_open_failure),
             ("nested drop", run.test_nested_drop),
             ("clipboard held during a drop", run.test_held_clipboard),
             ("Esc and save", run.test_escape_and_save),
@@ -784,10 +981,14 @@ def main():
                 group()
             except Exception:
                 results.check("ran to its end", False, traceback.format_exc())
-            # Each group leaves no box behind, so a fault stays in its group.
-            if app.process.poll() is None and app.boxes():
-                results.check("no box left open", False, [box["text"] for box in app.boxes()])
-                app.close_stray_boxes()
+            # Each group leaves no box behind, so a fault stays in its group;
+            # a late box fails here with its texts, then it is closed.
+            if app.process.poll() is None:
+                late = app.settled_boxes()
+                if late:
+                    results.check("no box left open", False, [
+                        box if isinstance(box, str) else (box["wtext"], box["wmessage"]) for box in late])
+                    app.close_stray_boxes()
             print("      (%s: %.1f s)" % (name, time.time() - started))
     except Exception:
         results.check("set-up", False, traceback.format_exc())
