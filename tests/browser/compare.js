@@ -11,6 +11,8 @@ window.addEventListener("load", function () {
         out.setAttribute("data-verdict", verdict.verdict);
         out.setAttribute("data-detail", verdict.detail);
         row.appendChild(out);
+        if (row.hasAttribute("data-control"))
+            continue;  // wrong on purpose: not an image's result
         if (verdict.verdict === "fail") failed++; else passed++;
     }
     var summary = document.createElement("p");
