@@ -1,6 +1,7 @@
 #include "ImageProbe.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -24,12 +25,17 @@ uint32_t BigEndian32(const unsigned char* bytes)
 {
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
 }
+uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return (uint32_t(bytes[3]) << 24) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[1]) << 8) | bytes[0];
+}
 
-// The logical screen size of the GIF header.
+// The logical screen size of the GIF header. A file of 9 bytes passes the
+// size rule (> 8) but lacks the height's last byte, so it is not asked for.
 void ProbeGif(const ByteSource& source, uint64_t fileSize, ImageSize& size)
 {
     unsigned char field[4];
-    if (fileSize > 8 && ReadExactly(source, 6, field, sizeof field)) {
+    if (fileSize >= 6 + sizeof field && ReadExactly(source, 6, field, sizeof field)) {
         size.width = int32_t(LittleEndian16(field));
         size.height = int32_t(LittleEndian16(field + 2));
     }
@@ -45,18 +51,96 @@ void ProbePng(const ByteSource& source, uint64_t fileSize, ImageSize& size)
     }
 }
 
+// TIFF numbers in the byte order the header names.
+struct TiffOrder {
+    bool littleEndian;
+    uint32_t Number16(const unsigned char* bytes) const
+    {
+        return littleEndian ? LittleEndian16(bytes) : BigEndian16(bytes);
+    }
+    uint32_t Number32(const unsigned char* bytes) const
+    {
+        return littleEndian ? LittleEndian32(bytes) : BigEndian32(bytes);
+    }
+};
+
+const unsigned char exifMarkStart[5] = {'E', 'x', 'i', 'f', 0};
+const size_t exifMarkLength = 6;  // "Exif" and two NULs
+const size_t tiffHeaderLength = 8;
+const size_t ifdEntryLength = 12;
+const uint32_t orientationTag = 0x0112;
+const uint32_t shortType = 3;
+// A segment spans at most 4 + 65533 bytes; its entries start 12 bytes or more
+// into it (marker, length, mark, at least the entry count).
+const size_t maxEntryBytes = (65537 - 12) / ifdEntryLength * ifdEntryLength;
+
+// Whether the Exif APP1 segment that spans [start, end) turns the picture a
+// quarter (orientation 5 to 8), so browsers draw it with width and height
+// swapped. At most three reads, all inside the segment: the mark's last byte
+// with the TIFF header, IFD0's entry count, and the whole entries that the
+// segment holds. Anything broken counts as no turn.
+bool ExifTurnsQuarter(const ByteSource& source, uint64_t start, uint64_t end)
+{
+    // The walk's 9 bytes held the mark's first five.
+    uint64_t headerAt = start + 4 + exifMarkLength - 1;
+    unsigned char header[1 + tiffHeaderLength];
+    if (headerAt + sizeof header > end || !ReadExactly(source, headerAt, header, sizeof header) || header[0] != 0)
+        return false;
+    const unsigned char* tiff = header + 1;
+    TiffOrder order;
+    if (std::memcmp(tiff, "II*\0", 4) == 0)
+        order.littleEndian = true;
+    else if (std::memcmp(tiff, "MM\0*", 4) == 0)
+        order.littleEndian = false;
+    else
+        return false;
+
+    uint64_t countAt = headerAt + 1 + order.Number32(tiff + 4);
+    unsigned char countField[2];
+    if (countAt + sizeof countField > end || !ReadExactly(source, countAt, countField, sizeof countField))
+        return false;
+    uint64_t entriesAt = countAt + sizeof countField;
+    uint64_t entriesHeld = (end - entriesAt) / ifdEntryLength;
+    uint64_t entries = order.Number16(countField);
+    if (entries > entriesHeld)
+        entries = entriesHeld;
+    unsigned char entryBytes[maxEntryBytes];
+    size_t entryByteCount = size_t(entries) * ifdEntryLength;
+    if (entries == 0 || !ReadExactly(source, entriesAt, entryBytes, entryByteCount))
+        return false;
+    for (size_t at = 0; at < entryByteCount; at += ifdEntryLength) {
+        const unsigned char* entry = entryBytes + at;
+        if (order.Number16(entry) != orientationTag || order.Number16(entry + 2) != shortType ||
+            order.Number32(entry + 4) != 1)
+            continue;
+        uint32_t orientation = order.Number16(entry + 8);
+        if (orientation >= 1 && orientation <= 8)
+            return orientation >= 5;
+    }
+    return false;
+}
+
 // Walks the segments from the APP0 or APP1 one until a baseline (C0) or
 // progressive (C2) frame. A frame counts only when 9 more bytes follow it.
 // Positions are 64-bit and every step moves on by at least 2, so the walk ends
-// on every file and never reads past its end.
+// on every file; every read lies inside the file. On the way, the first APP1
+// whose body starts "Exif\0" is the one looked into for the orientation; an
+// Exif APP1 after the frame is never reached.
 void ProbeJpeg(const ByteSource& source, uint64_t fileSize, ImageSize& size)
 {
     uint64_t position = 2;
     unsigned char segment[9];
+    bool exifLooked = false;
+    bool quarterTurn = false;
     for (;;) {
+        // Only the first step can meet this: later positions passed the bound.
+        if (position + sizeof segment > fileSize)
+            return;
         if (!ReadExactly(source, position, segment, sizeof segment))
             return;
-        position += BigEndian16(segment + 2) + 2;
+        uint64_t start = position;
+        uint32_t length = BigEndian16(segment + 2);
+        position += length + 2;
         if (segment[0] != 0xFF)
             return;
         if (position + 9 > fileSize)
@@ -64,7 +148,14 @@ void ProbeJpeg(const ByteSource& source, uint64_t fileSize, ImageSize& size)
         if (segment[1] == 0xC0 || segment[1] == 0xC2) {
             size.height = int32_t(BigEndian16(segment + 5));
             size.width = int32_t(BigEndian16(segment + 7));
+            if (quarterTurn)
+                std::swap(size.width, size.height);
             return;
+        }
+        if (segment[1] == 0xE1 && !exifLooked && length >= 2 + sizeof exifMarkStart &&
+            std::memcmp(segment + 4, exifMarkStart, sizeof exifMarkStart) == 0) {
+            exifLooked = true;
+            quarterTurn = ExifTurnsQuarter(source, start, position);
         }
     }
 }
@@ -86,7 +177,7 @@ ImageSize ProbeImageSize(const ByteSource& source, uint64_t fileSize)
 {
     ImageSize size = {notFound, notFound};
     unsigned char header[4];
-    if (!ReadExactly(source, 0, header, sizeof header))
+    if (fileSize < sizeof header || !ReadExactly(source, 0, header, sizeof header))
         return size;
     if (std::memcmp(header, gifSignature, 4) == 0)
         ProbeGif(source, fileSize, size);

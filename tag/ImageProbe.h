@@ -18,7 +18,9 @@ struct ImageSize {
 };
 
 // fileSize is the file's full length; every size limit of the header tests is
-// checked against it, so bytes past the end are never asked for.
+// checked against it, and no read asks for a byte at or past it. A JPEG whose
+// Exif orientation (5 to 8) turns it a quarter gives its frame's width and
+// height swapped, as browsers draw it.
 ImageSize ProbeImageSize(const ByteSource& source, uint64_t fileSize);
 
 // A ByteSource over bytes in memory, for tests, fuzzing and benchmarks.

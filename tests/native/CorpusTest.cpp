@@ -1,67 +1,87 @@
 // Every image of the public corpora gives the manifest's width and height
-// through the probe.
+// through the probe; ORIENTED.tsv's rows, for photos that Exif turns a
+// quarter, take the place of the manifest's figures.
 #include "tag/ImageProbe.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-struct ManifestRow {
-    std::string folder, file;
-    long width, height, size;
-};
+const char* const corpusSets[] = {"pngsuite", "image-size", "gif-suite", "libjpeg-turbo"};
 
-std::vector<ManifestRow> ReadManifests()
+std::vector<std::string> TabFields(const std::string& line)
 {
-    std::vector<ManifestRow> rows;
-    DIR* corpus = opendir(PINDLE_CORPUS_DIR);
-    if (corpus == nullptr)
-        return rows;
-    while (dirent* entry = readdir(corpus)) {
-        std::string folder = std::string(PINDLE_CORPUS_DIR) + "/" + entry->d_name;
-        std::ifstream manifest(folder + "/MANIFEST.tsv");
-        std::string line;
-        std::getline(manifest, line);  // column names
-        while (std::getline(manifest, line)) {
-            std::istringstream fields(line);
-            ManifestRow row{folder};
-            std::string width, height, size;
-            std::getline(fields, row.file, '\t');
-            std::getline(fields, width, '\t');
-            std::getline(fields, height, '\t');
-            std::getline(fields, size, '\t');
-            row.width = std::stol(width);
-            row.height = std::stol(height);
-            row.size = std::stol(size);
-            rows.push_back(row);
-        }
-    }
-    closedir(corpus);
-    return rows;
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');)
+        fields.push_back(field);
+    return fields;
 }
+
+// The rows of a tab-separated file after its column names; false when the
+// file cannot be read.
+bool ReadRows(const std::string& path, std::vector<std::vector<std::string>>& rows)
+{
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return false;
+    while (std::getline(in, line))
+        if (!line.empty())
+            rows.push_back(TabFields(line));
+    return true;
+}
+
+typedef std::map<std::pair<std::string, std::string>, std::pair<long, long>> OrientedSizes;
 
 TEST(Corpus, EveryImageGivesTheManifestFigures)
 {
-    std::vector<ManifestRow> rows = ReadManifests();
-    ASSERT_GT(rows.size(), 250u) << "corpus manifests not found under " << PINDLE_CORPUS_DIR;
-    for (const ManifestRow& row : rows) {
-        std::ifstream in(row.folder + "/" + row.file, std::ios::binary);
-        ASSERT_TRUE(in) << row.file;
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        MemoryBytes memory = {bytes.data(), bytes.size()};
-        ImageSize size = ProbeImageSize(MemoryByteSource(memory), bytes.size());
-        EXPECT_EQ(long(bytes.size()), row.size) << row.file;
-        EXPECT_EQ(size.width, row.width) << row.folder << "/" << row.file;
-        EXPECT_EQ(size.height, row.height) << row.folder << "/" << row.file;
+    const std::string corpus = PINDLE_CORPUS_DIR;
+    std::vector<std::vector<std::string>> orientedRows;
+    ASSERT_TRUE(ReadRows(corpus + "/ORIENTED.tsv", orientedRows)) << "ORIENTED.tsv missing under " << corpus;
+    OrientedSizes oriented;
+    for (const std::vector<std::string>& row : orientedRows) {
+        ASSERT_EQ(row.size(), 4u) << "ORIENTED.tsv row of " << row.size() << " fields";
+        oriented[{row[0], row[1]}] = {std::stol(row[2]), std::stol(row[3])};
     }
+
+    size_t orientedUsed = 0;
+    for (const char* set : corpusSets) {
+        std::string folder = corpus + "/" + set;
+        std::vector<std::vector<std::string>> rows;
+        EXPECT_TRUE(ReadRows(folder + "/MANIFEST.tsv", rows)) << "corpus set " << set << ": no MANIFEST.tsv";
+        EXPECT_FALSE(rows.empty()) << "corpus set " << set << ": empty manifest";
+        for (const std::vector<std::string>& row : rows) {
+            ASSERT_GE(row.size(), 4u) << set << ": short manifest row";
+            const std::string& file = row[0];
+            long width = std::stol(row[1]), height = std::stol(row[2]), size = std::stol(row[3]);
+            OrientedSizes::const_iterator turned = oriented.find({set, file});
+            if (turned != oriented.end()) {
+                width = turned->second.first;
+                height = turned->second.second;
+                ++orientedUsed;
+            }
+            std::ifstream in(folder + "/" + file, std::ios::binary);
+            EXPECT_TRUE(in) << set << "/" << file << " listed but missing";
+            if (!in)
+                continue;
+            std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            MemoryBytes memory = {bytes.data(), bytes.size()};
+            ImageSize probed = ProbeImageSize(MemoryByteSource(memory), bytes.size());
+            EXPECT_EQ(long(bytes.size()), size) << set << "/" << file;
+            EXPECT_EQ(probed.width, width) << set << "/" << file;
+            EXPECT_EQ(probed.height, height) << set << "/" << file;
+        }
+    }
+    EXPECT_EQ(orientedUsed, oriented.size()) << "an ORIENTED.tsv row names no manifest row";
 }
 
 }  // namespace

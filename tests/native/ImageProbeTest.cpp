@@ -1,11 +1,13 @@
 // The header rules over bytes in memory, with a reader that checks every read
-// stays inside the file and counts what was asked for.
+// stays inside the file and logs what was asked for.
 #include "tag/ImageProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +20,7 @@ struct CountingFile {
     uint64_t bytesAsked = 0;
     int reads = 0;
     bool readPastClaimedEnd = false;
+    std::vector<std::pair<uint64_t, size_t>> log;  // offset and count of every read
 };
 
 size_t ReadCounting(void* context, uint64_t offset, unsigned char* buffer, size_t count)
@@ -25,6 +28,7 @@ size_t ReadCounting(void* context, uint64_t offset, unsigned char* buffer, size_
     CountingFile& file = *static_cast<CountingFile*>(context);
     ++file.reads;
     file.bytesAsked += count;
+    file.log.push_back({offset, count});
     if (offset + count > file.claimedSize)
         file.readPastClaimedEnd = true;
     if (offset >= file.bytes.size())
@@ -80,14 +84,20 @@ Segment App(unsigned char marker, size_t length)
     return {marker, Bytes(length, 0x20)};
 }
 
-Bytes Jpeg(const std::vector<Segment>& segments, size_t trailing)
+// starts, when given, receives each segment's offset and then the offset of
+// the trailing bytes.
+Bytes Jpeg(const std::vector<Segment>& segments, size_t trailing, std::vector<uint64_t>* starts = nullptr)
 {
     Bytes bytes = {0xFF, 0xD8};
     for (const Segment& segment : segments) {
+        if (starts)
+            starts->push_back(bytes.size());
         size_t length = segment.body.size() + 2;
         bytes.insert(bytes.end(), {0xFF, segment.marker, uint8_t(length >> 8), uint8_t(length)});
         bytes.insert(bytes.end(), segment.body.begin(), segment.body.end());
     }
+    if (starts)
+        starts->push_back(bytes.size());
     bytes.resize(bytes.size() + trailing, 0x00);
     return bytes;
 }
@@ -110,7 +120,7 @@ TEST_P(HeaderRules, GiveTheDimensionsTheRulesName)
     ImageSize size = Probe(file);
     EXPECT_EQ(size.width, c.width);
     EXPECT_EQ(size.height, c.height);
-    EXPECT_FALSE(file.readPastClaimedEnd && c.bytes.size() > 12) << "only a short file's first read may run out";
+    EXPECT_FALSE(file.readPastClaimedEnd);
 }
 
 const Segment jfif = App(0xE0, 14);
@@ -118,6 +128,8 @@ const Segment jfif = App(0xE0, 14);
 INSTANTIATE_TEST_SUITE_P(Probe, HeaderRules, testing::Values(
     ProbeCase{"empty", {}, -1, -1},
     ProbeCase{"three bytes of a GIF", {'G', 'I', 'F'}, -1, -1},
+    ProbeCase{"JPEG of 4 bytes", {0xFF, 0xD8, 0xFF, 0xE0}, -1, -1},
+    ProbeCase{"JPEG of 10 bytes", {0xFF, 0xD8, 0xFF, 0xE0, 0, 2, 0xFF, 0xC0, 0, 17}, -1, -1},
     ProbeCase{"text", Bytes(100, 'a'), -1, -1},
     ProbeCase{"GIF of 8 bytes", Gif(8), -1, -1},
     ProbeCase{"GIF of 9 bytes: the height is not all there", Gif(9), -1, -1},
@@ -141,16 +153,32 @@ INSTANTIATE_TEST_SUITE_P(Probe, HeaderRules, testing::Values(
               [] { Bytes b = Jpeg({jfif, Frame(0xC0, 48, 64)}, 100); b.insert(b.begin() + 20, 0xFF); return b; }(),
               -1, -1}));
 
-TEST(JpegWalk, EndsOnZeroLengthSegments)
+TEST(JpegWalk, ZeroLengthSegmentsStillMoveOnByTwo)
 {
-    // A length of 0 still moves the walk on by 2: FF E0 00 00 repeated.
+    // FF E0 00 00: the step to 4 lands on the next length field, 00 00.
     Bytes bytes = {0xFF, 0xD8};
     for (int i = 0; i < 2000; ++i)
         bytes.insert(bytes.end(), {0xFF, 0xE0, 0x00, 0x00});
     CountingFile file{bytes, bytes.size()};
-    ImageSize size = Probe(file);
-    EXPECT_EQ(size.width, -1);
-    EXPECT_LE(file.reads, 1 + int(bytes.size() / 2));
+    EXPECT_EQ(Probe(file).width, -1);
+    std::vector<std::pair<uint64_t, size_t>> expected = {{0, 4}, {2, 9}, {4, 9}};
+    EXPECT_EQ(file.log, expected);
+}
+
+TEST(JpegWalk, LongChainsRunToTheBound)
+{
+    // FF E0 00 02 repeated n times: the segment at 2 + 4k is read while the
+    // one before it passed the bound, 6 + 4(k - 1) + 9 <= 2 + 4n, so segments
+    // 0 to n - 3 are read: n - 2 steps after the header.
+    const int segments = 2000;
+    Bytes bytes = {0xFF, 0xD8};
+    for (int i = 0; i < segments; ++i)
+        bytes.insert(bytes.end(), {0xFF, 0xE0, 0x00, 0x02});
+    CountingFile file{bytes, bytes.size()};
+    EXPECT_EQ(Probe(file).width, -1);
+    EXPECT_EQ(file.reads, 1 + segments - 2);
+    EXPECT_EQ(file.bytesAsked, 4u + 9u * (segments - 2));
+    EXPECT_EQ(file.log.back(), std::make_pair(uint64_t(2 + 4 * (segments - 3)), size_t(9)));
     EXPECT_FALSE(file.readPastClaimedEnd);
 }
 
@@ -197,6 +225,235 @@ TEST(ProbeReads, OnlyTheBytesEachRuleNames)
         Probe(file);
         EXPECT_EQ(file.bytesAsked, c.asked);
     }
+}
+
+
+// Exif orientation: a TIFF block in the first APP1 whose body starts Exif\0.
+struct IfdEntry {
+    uint16_t tag, type;
+    uint32_t count;
+    uint16_t value;  // in the first two bytes of the value field, as a SHORT sits
+};
+
+const IfdEntry make = {0x010F, 2, 6, 0x0026};  // ASCII, stored at an offset
+const IfdEntry model = {0x0110, 2, 8, 0x002C};
+const IfdEntry resolution = {0x011A, 5, 1, 0x0034};  // RATIONAL
+
+IfdEntry Orientation(uint16_t value, uint16_t type = 3, uint32_t count = 1)
+{
+    return {0x0112, type, count, value};
+}
+
+struct Tiff {
+    bool littleEndian;
+    std::vector<IfdEntry> entries;
+    uint32_t ifdOffset = 8;
+    int countField = -1;  // the entry count written, when not entries.size()
+    const char* magic = nullptr;  // replaces II*\0 or MM\0*
+};
+
+void Put(Bytes& bytes, bool littleEndian, uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i) {
+        int shift = littleEndian ? 8 * i : 8 * (width - 1 - i);
+        bytes.push_back(uint8_t(value >> shift));
+    }
+}
+
+// An APP1 segment: Exif\0\0, the TIFF header, IFD0 at its offset, then the
+// next-IFD link and a few bytes of values. cut, when not 0, ends the body
+// that many bytes after the mark.
+Segment ExifApp(const Tiff& tiff, size_t cut = 0)
+{
+    bool le = tiff.littleEndian;
+    Bytes body = {'E', 'x', 'i', 'f', 0, 0};
+    Bytes block;
+    const char* magic = tiff.magic ? tiff.magic : (le ? "II*\0" : "MM\0*");
+    block.insert(block.end(), magic, magic + 4);
+    Put(block, le, tiff.ifdOffset, 4);
+    block.resize(tiff.ifdOffset < 8 ? 8 : tiff.ifdOffset, 0);
+    Put(block, le, tiff.countField >= 0 ? uint32_t(tiff.countField) : uint32_t(tiff.entries.size()), 2);
+    for (const IfdEntry& entry : tiff.entries) {
+        Put(block, le, entry.tag, 2);
+        Put(block, le, entry.type, 2);
+        Put(block, le, entry.count, 4);
+        Put(block, le, entry.value, 2);
+        Put(block, le, 0, 2);
+    }
+    Put(block, le, 0, 4);
+    block.insert(block.end(), {'C', 'a', 'm', 0, 0, 0, 'M', 'o', 'd', 'e', 'l', 0, 72, 0, 0, 0, 1, 0, 0, 0});
+    if (cut != 0)
+        block.resize(cut);
+    body.insert(body.end(), block.begin(), block.end());
+    return {0xE1, body};
+}
+
+Segment AppWithText(unsigned char marker, const std::string& text)
+{
+    return {marker, Bytes(text.begin(), text.end())};
+}
+
+const Segment xmp = AppWithText(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 42));
+const Segment quantisation = App(0xDB, 67);
+const Segment frame640x480 = Frame(0xC0, 480, 640);
+
+struct OrientationCase {
+    std::string name;
+    std::vector<Segment> segments;
+    bool turned;       // expect 480 x 640
+    int extraReads;    // reads beside the header and the walk's steps
+    int lookedInto;    // index of the segment those reads lie in, or -1
+    int32_t width = 0, height = 0;  // when not 0: expected as given (no frame found)
+};
+
+void PrintTo(const OrientationCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<OrientationCase> OrientationCases()
+{
+    std::vector<OrientationCase> cases;
+    for (bool jfifFirst : {true, false})
+        for (bool le : {true, false})
+            for (uint16_t value = 1; value <= 8; ++value) {
+                Segment exif = ExifApp({le, {make, model, Orientation(value), resolution}});
+                std::string name = std::string(jfifFirst ? "FF E0 start, " : "FF E1 start, ") +
+                                   (le ? "II" : "MM") + ", orientation " + std::to_string(value);
+                std::vector<Segment> segments = {exif, quantisation, frame640x480};
+                if (jfifFirst)
+                    segments.insert(segments.begin(), jfif);
+                cases.push_back({name, segments, value >= 5, 3, jfifFirst ? 1 : 0});
+            }
+    auto add = [&](const std::string& name, const Segment& exif, bool turned, int extraReads) {
+        cases.push_back({name, {jfif, exif, quantisation, frame640x480}, turned, extraReads, extraReads ? 1 : -1});
+    };
+    add("orientation first", ExifApp({true, {Orientation(6), make}}), true, 3);
+    add("orientation the only entry", ExifApp({false, {Orientation(7)}}), true, 3);
+    add("IFD0 placed after a gap", [] { Tiff t{true, {make, Orientation(8)}}; t.ifdOffset = 40; return ExifApp(t); }(),
+        true, 3);
+    add("LONG orientation 6 skipped, then SHORT 1", ExifApp({true, {Orientation(6, 4), Orientation(1)}}), false, 3);
+    add("LONG orientation 1 skipped, then SHORT 6", ExifApp({false, {Orientation(1, 4), Orientation(6)}}), true, 3);
+    add("count 2 skipped, then count 1", ExifApp({true, {Orientation(6, 3, 2), Orientation(1)}}), false, 3);
+    add("value 0 skipped, then 6", ExifApp({true, {Orientation(0), Orientation(6)}}), true, 3);
+    add("value 9 skipped, then 5", ExifApp({false, {Orientation(9), Orientation(5)}}), true, 3);
+    add("value 0x0106 skipped (a low byte of 6)", ExifApp({true, {Orientation(0x0106)}}), false, 3);
+    add("only invalid entries", ExifApp({true, {Orientation(6, 4), Orientation(6, 3, 0), Orientation(12)}}), false, 3);
+    add("first valid entry decides", ExifApp({true, {Orientation(1), Orientation(6)}}), false, 3);
+    add("no orientation entry", ExifApp({true, {make, model, resolution}}), false, 3);
+    add("no entries", ExifApp({true, {}}), false, 2);
+    add("TIFF magic II*\\0 in MM order", [] { Tiff t{false, {Orientation(6)}}; t.magic = "II*\0"; return ExifApp(t); }(),
+        false, 1);
+    add("TIFF magic II+\\0", [] { Tiff t{true, {Orientation(6)}}; t.magic = "II+\0"; return ExifApp(t); }(), false, 1);
+    add("IFD offset past the segment",
+        [] { Tiff t{true, {Orientation(6)}}; t.ifdOffset = 8; Segment s = ExifApp(t); s.body[10] = 0xF0; return s; }(),
+        false, 1);
+    add("IFD offset leaves the count's last byte outside",
+        [] { Tiff t{true, {}}; t.ifdOffset = 8; Segment s = ExifApp(t, 9); return s; }(), false, 1);
+    add("entry count of 3, the segment ends inside the third (orientation there)",
+        ExifApp({true, {make, model, Orientation(6)}}, 8 + 2 + 2 * 12 + 11), false, 3);
+    add("entry count of 3, the segment ends inside the third (orientation second)",
+        ExifApp({true, {make, Orientation(6), model}}, 8 + 2 + 2 * 12 + 11), true, 3);
+    add("entry count 65535 in a segment holding two entries",
+        [] { Tiff t{false, {make, Orientation(6)}}; t.countField = 65535; return ExifApp(t, 8 + 2 + 24); }(), true, 3);
+    add("segment ends inside the TIFF header", ExifApp({true, {Orientation(6)}}, 7), false, 0);
+    add("segment holds only Exif\\0", AppWithText(0xE1, std::string("Exif\0", 5)), false, 0);
+    add("Exif\\0 and a sixth byte not 0",
+        [] { Segment s = ExifApp({true, {Orientation(6)}}); s.body[5] = 'x'; return s; }(), false, 1);
+    add("Exif in APP0, not APP1", [] { Segment s = ExifApp({true, {Orientation(6)}}); s.marker = 0xE0; return s; }(),
+        false, 0);
+    add("exif in lower case", [] { Segment s = ExifApp({true, {Orientation(6)}}); s.body[0] = 'e'; return s; }(), false,
+        0);
+    add("no Exif, an XMP APP1", xmp, false, 0);
+
+    Segment turn = ExifApp({true, {make, Orientation(6)}});
+    cases.push_back({"XMP APP1 before the Exif one", {jfif, xmp, turn, frame640x480}, true, 3, 2});
+    cases.push_back({"APP1 start, XMP APP1 next, then Exif", {xmp, quantisation, turn, frame640x480}, true, 3, 2});
+    cases.push_back({"only the first Exif APP1 counts",
+                     {jfif, ExifApp({true, {make}}), turn, frame640x480}, false, 3, 1});
+    cases.push_back({"a broken first Exif APP1 hides a later one",
+                     {jfif, ExifApp({true, {Orientation(6)}}, 3), turn, frame640x480}, false, 0, -1});
+    cases.push_back({"Exif after the frame is not reached", {jfif, frame640x480, turn}, false, 0, -1});
+    OrientationCase sof1{"orientation 6 over a C1 frame", {jfif, turn, Frame(0xC1, 480, 640)}, false, 3, 1};
+    sof1.width = sof1.height = -1;
+    cases.push_back(sof1);
+    return cases;
+}
+
+class ExifOrientation : public testing::TestWithParam<OrientationCase> {};
+
+TEST_P(ExifOrientation, SwapsTheFrameOnlyForAValidQuarterTurn)
+{
+    const OrientationCase& c = GetParam();
+    std::vector<uint64_t> starts;
+    CountingFile file{Jpeg(c.segments, 20, &starts), 0};
+    file.claimedSize = file.bytes.size();
+    ImageSize size = Probe(file);
+    if (c.width != 0) {
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+    } else {
+        EXPECT_EQ(size.width, c.turned ? 480 : 640);
+        EXPECT_EQ(size.height, c.turned ? 640 : 480);
+    }
+    EXPECT_FALSE(file.readPastClaimedEnd);
+
+    // The walk reads 9 bytes at each segment up to the frame; every other
+    // read lies inside the segment looked into, and all of them together ask
+    // for no more bytes than it holds.
+    ASSERT_FALSE(file.log.empty());
+    EXPECT_EQ(file.log[0], std::make_pair(uint64_t(0), size_t(4)));
+    size_t nextStart = 0;
+    int extraReads = 0;
+    uint64_t extraBytes = 0;
+    for (size_t i = 1; i < file.log.size(); ++i) {
+        uint64_t offset = file.log[i].first;
+        size_t count = file.log[i].second;
+        if (nextStart < starts.size() && offset == starts[nextStart] && count == 9) {
+            ++nextStart;
+            continue;
+        }
+        ++extraReads;
+        extraBytes += count;
+        ASSERT_GE(c.lookedInto, 0) << "read at " << offset;
+        uint64_t begin = starts[c.lookedInto];
+        uint64_t end = begin + 4 + c.segments[c.lookedInto].body.size();
+        EXPECT_GE(offset, begin) << "read at " << offset;
+        EXPECT_LE(offset + count, end) << "read at " << offset << " of " << count;
+        EXPECT_EQ(nextStart, size_t(c.lookedInto) + 1) << "read at " << offset << " not right after its segment's step";
+    }
+    EXPECT_EQ(extraReads, c.extraReads);
+    if (c.lookedInto >= 0)
+        EXPECT_LE(extraBytes, 4 + c.segments[c.lookedInto].body.size());
+    // Up to the C0 frame, or on to the trailing zeros when there is none.
+    size_t steps = 0;
+    while (steps < c.segments.size() && c.segments[steps].marker != 0xC0)
+        ++steps;
+    EXPECT_EQ(nextStart, steps + 1) << "the walk did not read each segment up to the frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Probe, ExifOrientation, testing::ValuesIn(OrientationCases()),
+                         [](const testing::TestParamInfo<OrientationCase>& info) {
+                             std::string name = std::to_string(info.index) + "_";
+                             for (char ch : info.param.name)
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+TEST(ExifOrientation, BigEntryListInOneRead)
+{
+    // The most entries one APP1 can hold, the orientation last: one read of
+    // all of them, within the segment.
+    std::vector<IfdEntry> entries(5000, make);
+    entries.back() = Orientation(6);
+    Segment exif = ExifApp({true, entries});
+    ASSERT_LE(exif.body.size() + 2, 65535u);
+    std::vector<uint64_t> starts;
+    CountingFile file{Jpeg({jfif, exif, frame640x480}, 20, &starts), 0};
+    file.claimedSize = file.bytes.size();
+    ImageSize size = Probe(file);
+    EXPECT_EQ(size.width, 480);
+    EXPECT_EQ(size.height, 640);
+    ASSERT_EQ(file.log.size(), 1u + 3 + 3);
+    EXPECT_EQ(file.log[5], std::make_pair(uint64_t(starts[1] + 10 + 8 + 2), size_t(5000 * 12)));
+    EXPECT_FALSE(file.readPastClaimedEnd);
 }
 
 }  // namespace
