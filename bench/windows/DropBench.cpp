@@ -1,7 +1,10 @@
 // One drop batch through the product's ProcessDroppedFiles, against a floor
-// loop that makes the same CreateFileA, GetFileSize, SetFilePointer, ReadFile
-// and CloseHandle calls per file. Runs them alternately and prints the best
-// of each, in seconds, as JSON:
+// that makes every call a batch must: DragQueryFileA for the count, then per
+// file DragQueryFileA and DragQueryFileW, the edit box's text read into a new
+// buffer, the same CreateFileA, GetFileSize, SetFilePointer, ReadFile and
+// CloseHandle calls, and at the end one clipboard write of both formats and
+// DragFinish. Runs them alternately and prints the median of each, in seconds,
+// as JSON:
 //   DropBench PLAN [repeats]
 // PLAN holds per file a Windows path line, then a line "count offset size ...".
 #include "../../app/Clipboard.h"
@@ -12,10 +15,12 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,17 +78,25 @@ HDROP MakeDrop(const std::vector<PlannedFile>& files)
     return static_cast<HDROP>(memory);
 }
 
-unsigned long FloorReads(const std::vector<PlannedFile>& files)
+unsigned long FloorBatch(const std::vector<PlannedFile>& files, HDROP drop)
 {
     unsigned long delivered = 0;
     // The probe's largest read is the entries of one Exif APP1, under 64 KiB.
     static unsigned char buffer[65536];
-    for (const PlannedFile& file : files) {
-        HANDLE handle = CreateFileA(file.path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                    NULL);
+    char fileName[MAX_PATH];
+    wchar_t wideFileName[MAX_PATH];
+    std::string text;
+    std::wstring wideText;
+    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, fileName, MAX_PATH);
+    for (UINT index = 0; index < count && index < files.size(); ++index) {
+        DragQueryFileA(drop, index, fileName, MAX_PATH);
+        DragQueryFileW(drop, index, wideFileName, MAX_PATH);
+        std::unique_ptr<char[]> templateText(new char[templateEdit.capacity + 1]);
+        GetWindowTextA(templateEdit.hwnd, templateText.get(), templateEdit.capacity);
+        HANDLE handle = CreateFileA(fileName, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
         DWORD high = 0;
         GetFileSize(handle, &high);
-        for (const PlannedRead& read : file.reads) {
+        for (const PlannedRead& read : files[index].reads) {
             LONG offsetHigh = 0;
             SetFilePointer(handle, LONG(read.offset), &offsetHigh, FILE_BEGIN);
             DWORD got = 0;
@@ -91,7 +104,12 @@ unsigned long FloorReads(const std::vector<PlannedFile>& files)
             delivered += got;
         }
         CloseHandle(handle);
+        // Lines as long as the default template's, so the write moves as much.
+        text.append(templateText.get()).append(fileName).append("\r\n");
+        wideText.append(wideFileName).append(wideFileName).append(L"\r\n");
     }
+    CopyToClipboard(text.c_str(), wideText.c_str());
+    DragFinish(drop);
     return delivered;
 }
 
@@ -117,6 +135,13 @@ double Seconds(LARGE_INTEGER start, LARGE_INTEGER end, LARGE_INTEGER frequency)
     return double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -137,7 +162,7 @@ int main(int argc, char** argv)
 
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
-    double bestBatch = 1e30, bestFloor = 1e30;
+    std::vector<double> batchSeconds, floorSeconds;
     unsigned long floorBytes = 0;
     int lines = -1;
     for (int run = 0; run <= repeats; ++run) {
@@ -146,17 +171,18 @@ int main(int argc, char** argv)
         ProcessDroppedFiles(parent, drop);
         QueryPerformanceCounter(&end);
         lines = CountClipboardLines();
-        if (run > 0 && Seconds(start, end, frequency) < bestBatch)  // run 0 warms the cache
-            bestBatch = Seconds(start, end, frequency);
+        if (run > 0)  // run 0 warms the cache
+            batchSeconds.push_back(Seconds(start, end, frequency));
 
+        drop = MakeDrop(files);
         QueryPerformanceCounter(&start);
-        floorBytes = FloorReads(files);
+        floorBytes = FloorBatch(files, drop);
         QueryPerformanceCounter(&end);
-        if (run > 0 && Seconds(start, end, frequency) < bestFloor)
-            bestFloor = Seconds(start, end, frequency);
+        if (run > 0)
+            floorSeconds.push_back(Seconds(start, end, frequency));
     }
     std::printf("{\"files\": %u, \"batch_seconds\": %.6f, \"floor_seconds\": %.6f, \"clipboard_lines\": %d, "
                 "\"floor_bytes\": %lu}\n",
-                unsigned(files.size()), bestBatch, bestFloor, lines, floorBytes);
+                unsigned(files.size()), Median(batchSeconds), Median(floorSeconds), lines, floorBytes);
     return lines == int(files.size()) ? 0 : 1;
 }
