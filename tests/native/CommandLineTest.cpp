@@ -1,6 +1,7 @@
 // Cutting the program name off the command line, and the quote rule, over
 // ANSI bytes and over UTF-16 units.
 #include "app/CommandLine.h"
+#include "tests/native/Utf16Units.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::u16string Units(const char* ascii)
-{
-    return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii));
-}
-
-std::string Shown(const std::u16string& units)
-{
-    std::string shown;
-    for (char16_t unit : units)
-        shown += unit < 0x80 ? std::string(1, char(unit)) : "<" + std::to_string(unsigned(unit)) + ">";
-    return shown;
-}
 
 TEST(FindCommandTail, StepsOverTheProgramNameInBothWidths)
 {

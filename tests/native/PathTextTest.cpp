@@ -1,25 +1,13 @@
 // File names and cuts: Shift-JIS paths, where a second byte can be 0x5C, and
 // UTF-16 paths, where a unit is compared whole and surrogate pairs stay whole.
 #include "tag/PathText.h"
+#include "tests/native/Utf16Units.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::u16string Units(const char* ascii)
-{
-    return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii));
-}
-
-std::string Shown(const std::u16string& units)
-{
-    std::string shown;
-    for (char16_t unit : units)
-        shown += unit < 0x80 ? std::string(1, char(unit)) : "<" + std::to_string(unsigned(unit)) + ">";
-    return shown;
-}
 
 TEST(FindFileName, TakesThePartAfterTheLastBackslashInBothWidths)
 {

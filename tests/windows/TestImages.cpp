@@ -1,5 +1,7 @@
 #include "TestImages.h"
 
+#include "TestSupport.h"
+
 std::string PngBytes(uint32_t width, uint32_t height, size_t length)
 {
     std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
@@ -31,4 +33,14 @@ std::string SettingsBytes(const std::string& templateText, char confirm)
     std::string block = templateText;
     block.resize(1024, '\0');
     return block + confirm;
+}
+
+void WriteNamesOutsideCodePage(const TempFolder& folder)
+{
+    WriteBytes(folder.WidePath(L"caf\u00E9.png"), PngBytes(1, 2, 40));
+    WriteBytes(folder.WidePath(L"cafe.png"), PngBytes(640, 480, 1234));
+    WriteBytes(folder.WidePath(L"\uD55C\uAD6D.png"), PngBytes(3, 4, 50));
+    WriteBytes(folder.WidePath(L"smile\U0001F600.gif"), GifBytes(60));
+    WriteBytes(folder.WidePath(L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg"), JpegBytes('\xE0', '\xC0', 9));
+    WriteBytes(folder.WidePath(L"na\u00EFve r\u00E9sum\u00E9.png"), PngBytes(5, 6, 70));
 }
