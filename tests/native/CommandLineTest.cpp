@@ -25,6 +25,8 @@ TEST(FindCommandTail, StepsOverTheProgramNameInBothWidths)
         {"Pindle.exe\t\"C:\\a b.png\"", "\"C:\\a b.png\""},
         {"\"Pin dle\tx.png", "x.png"},      // a tab ends a quoted name too
         {"\"unclosed name", ""},
+        {"\"Pin\"\"dle.exe\" a.png", "\"dle.exe\" a.png"},  // no escapes: a doubled quote ends the name
+        {"\"C:\\Pin\\\"dle.exe a.png", "dle.exe a.png"},    // and so does a quote after a backslash
         {"\t\tPindle.exe\t a", "a"},
         {"", ""},
     };

@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, KeywordExpansion, testing::Values(
     ExpansionCase{"%w|%h|%s", "a", INT32_MAX, 0, 1024, "2147483647|0|1024"},
     ExpansionCase{"%n|%w|%h|%s", "\x95\x5C.png", 1, 2, 3, "\x95\x5C.png|1|2|3"},
     ExpansionCase{"%", "a", 1, 1, 1, "%"},
+    ExpansionCase{"%N %W %H %S %x", "a", 1, 2, 3, "%N %W %H %S %x"},  // keywords are lower case only
     ExpansionCase{"%n%", "", 1, 1, 1, "%"}));
 
 // Units that only UTF-16 has: a unit is compared whole, so one whose low
