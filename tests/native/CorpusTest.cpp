@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -59,6 +61,18 @@ TEST(Corpus, EveryImageGivesTheManifestFigures)
         std::vector<std::vector<std::string>> rows;
         EXPECT_TRUE(ReadRows(folder + "/MANIFEST.tsv", rows)) << "corpus set " << set << ": no MANIFEST.tsv";
         EXPECT_FALSE(rows.empty()) << "corpus set " << set << ": empty manifest";
+        // A manifest cut short would leave images of its folder unrun.
+        std::set<std::string> listed;
+        for (const std::vector<std::string>& row : rows)
+            listed.insert(row.empty() ? "" : row[0]);
+        std::error_code error;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, error)) {
+            std::string extension = entry.path().extension().string();
+            if (extension == ".png" || extension == ".gif" || extension == ".jpg")
+                EXPECT_EQ(listed.count(entry.path().filename().string()), 1u)
+                    << "corpus set " << set << ": " << entry.path().filename().string() << " not in its manifest";
+        }
+        EXPECT_FALSE(error) << "corpus set " << set << ": folder not read: " << error.message();
         for (const std::vector<std::string>& row : rows) {
             ASSERT_GE(row.size(), 4u) << set << ": short manifest row";
             const std::string& file = row[0];
