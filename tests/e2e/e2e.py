@@ -972,6 +972,9 @@ def main():
             ("closing", run.test_close),
         ]
         only = os.environ.get("PINDLE_E2E_ONLY")
+        # A group name that matches none would leave a run that tests nothing.
+        unknown = [name for name in (only or "").split(",") if only and name not in dict(groups)]
+        results.check("PINDLE_E2E_ONLY names known groups", not unknown, unknown)
         for name, group in groups:
             if only and name not in only.split(","):
                 continue
