@@ -131,7 +131,13 @@ def xdotool(*args):
 
 
 def move(point):
-    """Moves the pointer and returns once the X server has it there."""
+    """Moves the pointer and returns once the X server has it there.
+    xdotool's --sync waits for a motion that never comes when the pointer is
+    there already, so that case returns at once."""
+    where = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True).stdout
+    fields = dict(line.split("=", 1) for line in where.split() if "=" in line)
+    if (fields.get("X"), fields.get("Y")) == (str(point[0]), str(point[1])):
+        return
     xdotool("mousemove", "--sync", point[0], point[1])
 
 
@@ -474,7 +480,9 @@ class Run:
         before the drop: else a lost drop would find what the one before
         it left."""
         self.sentinels += 1
-        text = b"e2e sentinel %d" % self.sentinels
+        # Unique to this run: a sentinel left by an earlier run in the same
+        # session must not stand in for one that was never set.
+        text = b"e2e sentinel %d.%d" % (os.getpid(), self.sentinels)
         r = self.results
         r.equal("sentinel set", self.probe.ask("setclip", text.hex()), True)
         r.check("sentinel on the clipboard", self.app.wait_clipboard(text, 5), "holds %r" % self.app.clipboard())
