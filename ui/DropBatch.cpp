@@ -30,7 +30,9 @@ void RunBatch(HWND window, HDROP drop)
             fileName[0] = '\0';
         if (DragQueryFileW(drop, index, wideFileName, MAX_PATH) == 0)
             wideFileName[0] = L'\0';
-        allHeld = allHeld && IsHeldByCodePage(wideFileName);
+        // Only the confirmation box asks; the tag maker makes its own test.
+        if (settingsBlock.confirmOnCopy != 0)
+            allHeld = allHeld && IsHeldByCodePage(wideFileName);
         try {
             templateEdit.ReadText();
             char* tag = NULL;

@@ -271,30 +271,20 @@ bool OpenClipboardPatiently()
     return false;
 }
 
-std::string ClipboardText()
-{
-    if (!OpenClipboardPatiently())
-        return "null";
-    std::string out = "null";
-    HANDLE data = GetClipboardData(CF_TEXT);
-    const char* bytes = data != NULL ? static_cast<const char*>(GlobalLock(data)) : NULL;
-    if (bytes != NULL) {
-        out = "\"" + Hex(bytes) + "\"";
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return out;
-}
+std::string HexOf(const char* bytes) { return Hex(bytes); }
+std::string HexOf(const wchar_t* units) { return WideHex(units); }
 
-std::string ClipboardUnicodeText()
+// The clipboard's text in one format as a JSON string of hex, or null.
+template <typename Char>
+std::string ClipboardHex(UINT format)
 {
     if (!OpenClipboardPatiently())
         return "null";
     std::string out = "null";
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    const wchar_t* units = data != NULL ? static_cast<const wchar_t*>(GlobalLock(data)) : NULL;
-    if (units != NULL) {
-        out = "\"" + WideHex(units) + "\"";
+    HANDLE data = GetClipboardData(format);
+    const Char* text = data != NULL ? static_cast<const Char*>(GlobalLock(data)) : NULL;
+    if (text != NULL) {
+        out = "\"" + HexOf(text) + "\"";
         GlobalUnlock(data);
     }
     CloseClipboard();
@@ -353,9 +343,9 @@ std::string Run(char* line)
     if (name == "windows")
         return ListTopLevel();
     if (name == "clipboard")
-        return ClipboardText();
+        return ClipboardHex<char>(CF_TEXT);
     if (name == "uclipboard")
-        return ClipboardUnicodeText();
+        return ClipboardHex<wchar_t>(CF_UNICODETEXT);
     if (name == "formats")
         return ClipboardFormats();
     if (argument == NULL)

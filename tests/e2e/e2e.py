@@ -772,14 +772,8 @@ class Run:
             sentinel = self.put_sentinel()
             self.drop([IMAGES[0][0], name, IMAGES[1][0]], target, before_release=vanishing.unlink)
             r.check("file gone before the drop", not vanishing.exists())
-            box = app.wait_box()
-            if self.check_box(box, "Pindle", OPEN_FAILURE + wine_path, "warning", owner):
-                if label == "main window":
-                    screenshot("12-names-open-failure", box["rect"])
-                r.check("box closes with OK", app.press_ok(box))
-            r.equal("no box after the warning", app.settled_boxes(), [])
-            r.equal("clipboard unchanged", app.clipboard(), sentinel)
-            r.equal("clipboard unchanged for xclip", wait_xclip(sentinel.decode()), sentinel.decode())
+            shot = "12-names-open-failure" if label == "main window" else None
+            self.expect_open_failure(OPEN_FAILURE + wine_path, owner, shot, sentinel)
         shutil.copy(CORPUS / corpus_file, vanishing)
 
     def test_open_failure(self):
@@ -794,14 +788,21 @@ class Run:
             sentinel = self.put_sentinel()
             self.drop_paths([self.folder / "images" / IMAGES[0][0], missing,
                              self.folder / "images" / IMAGES[1][0]], target)
-            box = app.wait_box()
-            if self.check_box(box, "Pindle", sjis(OPEN_FAILURE) + wine_path, "warning", owner):
-                if label == "main window":
-                    screenshot("06-open-failure", box["rect"])
-                r.check("box closes with OK", app.press_ok(box))
-            r.equal("no box after the warning", app.settled_boxes(), [])
-            r.equal("clipboard unchanged", app.clipboard(), sentinel)
-            r.equal("clipboard unchanged for xclip", wait_xclip(sentinel.decode()), sentinel.decode())
+            shot = "06-open-failure" if label == "main window" else None
+            self.expect_open_failure(sjis(OPEN_FAILURE) + wine_path, owner, shot, sentinel)
+
+    def expect_open_failure(self, text, owner, shot, sentinel):
+        """The warning of a file that cannot be opened, closed with OK; the
+        batch stops, so the clipboard keeps the sentinel for Win32 and X11."""
+        r, app = self.results, self.app
+        box = app.wait_box()
+        if self.check_box(box, "Pindle", text, "warning", owner):
+            if shot:
+                screenshot(shot, box["rect"])
+            r.check("box closes with OK", app.press_ok(box))
+        r.equal("no box after the warning", app.settled_boxes(), [])
+        r.equal("clipboard unchanged", app.clipboard(), sentinel)
+        r.equal("clipboard unchanged for xclip", wait_xclip(sentinel.decode()), sentinel.decode())
 
     def test_nested_drop(self):
         r, app = self.results, self.app

@@ -162,30 +162,25 @@ void FillDisk(const std::string& path)
     CloseHandle(filler);
 }
 
-std::string ClipboardText()
+namespace {
+
+// Another process may hold the clipboard a moment: a second at the most.
+void OpenClipboardPatiently()
 {
     for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)
         Sleep(20);
-    std::string text = "<none>";
-    HANDLE data = GetClipboardData(CF_TEXT);
-    if (data != NULL) {
-        const char* bytes = static_cast<const char*>(GlobalLock(data));
-        if (bytes != NULL)
-            text = bytes;
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
 }
 
-std::wstring ClipboardUnicodeText()
+// The clipboard's text in one format, or "<none>" when it holds none.
+template <typename Char>
+std::basic_string<Char> ClipboardTextIn(UINT format)
 {
-    for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)
-        Sleep(20);
-    std::wstring text = L"<none>";
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    OpenClipboardPatiently();
+    const Char none[] = {Char('<'), Char('n'), Char('o'), Char('n'), Char('e'), Char('>'), Char(0)};
+    std::basic_string<Char> text = none;
+    HANDLE data = GetClipboardData(format);
     if (data != NULL) {
-        const wchar_t* units = static_cast<const wchar_t*>(GlobalLock(data));
+        const Char* units = static_cast<const Char*>(GlobalLock(data));
         if (units != NULL)
             text = units;
         GlobalUnlock(data);
@@ -194,10 +189,21 @@ std::wstring ClipboardUnicodeText()
     return text;
 }
 
+}  // namespace
+
+std::string ClipboardText()
+{
+    return ClipboardTextIn<char>(CF_TEXT);
+}
+
+std::wstring ClipboardUnicodeText()
+{
+    return ClipboardTextIn<wchar_t>(CF_UNICODETEXT);
+}
+
 std::vector<UINT> ClipboardFormats()
 {
-    for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)
-        Sleep(20);
+    OpenClipboardPatiently();
     std::vector<UINT> formats;
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format))
         formats.push_back(format);
@@ -210,8 +216,7 @@ void SetClipboardText(const std::string& text)
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
     GlobalUnlock(block);
-    for (int attempt = 0; attempt < 50 && !OpenClipboard(NULL); ++attempt)
-        Sleep(20);
+    OpenClipboardPatiently();
     EmptyClipboard();
     SetClipboardData(CF_TEXT, block);
     CloseClipboard();
