@@ -34,8 +34,8 @@ protected:
 
     void UseTemplate(const std::string& text) { SetControlText(templateEdit.hwnd, text); }
 
-    // Hands the drop over as the window procedures do, or by a direct call
-    // with the main window as the owner; returns the owner.
+    // Hands the drop over as the window procedures do (through the handler
+    // both call, or as a message to either window); returns the owner.
     HWND Drop(const std::vector<std::string>& names, Route route = Route::Call)
     {
         std::vector<std::string> paths;
@@ -44,10 +44,9 @@ protected:
         HDROP drop = MakeDrop(paths);
         switch (route) {
         case Route::Call:
-            // What the window procedures hand over: the edit box's text and
-            // the confirm flag.
-            ProcessDroppedFiles(windows->main, drop, ControlText(templateEdit.hwnd).c_str(),
-                                settingsBlock.confirmOnCopy != 0);
+            // What both window procedures call: the edit box read as the
+            // wrapper reads it, and the confirm flag, handed to the batch.
+            OnDropFiles(windows->main, reinterpret_cast<WPARAM>(drop));
             return windows->main;
         case Route::MainWindowMessage:
             SendMessageA(windows->main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
