@@ -1,27 +1,37 @@
 #include "CommandLineMode.h"
 
-#include "../res/resource.h"
+#include "../store/Clipboard.h"
 #include "../tag/ImageTag.h"
-#include "Clipboard.h"
+#include "../ui/WarningBox.h"
 #include "CommandLine.h"
-#include "SettingsFile.h"
 
-#include <windows.h>
+namespace {
 
-#include <memory>
-
-void RunCommandLine(char* tail, wchar_t* wideTail)
+// The quote rule cuts a writable copy of the tail in place.
+template <typename Char>
+std::basic_string<Char> PathOfTail(const Char* tail)
 {
-    try {
-        char* tag = NULL;
-        wchar_t* wideTag = NULL;
-        MakeImageTag(PathFromTail(tail), PathFromTail(wideTail), settingsBlock.templateText, tag, wideTag);
-        std::unique_ptr<char[]> ownedTag(tag);
-        std::unique_ptr<wchar_t[]> ownedWideTag(wideTag);
-        CopyToClipboard(tag, wideTag);
-    } catch (const char* message) {
-        MessageBoxA(NULL, message, PRODUCT_NAME, MB_ICONWARNING);
-    } catch (const wchar_t* message) {
-        MessageBoxW(NULL, message, L"" PRODUCT_NAME, MB_ICONWARNING);
-    }
+    std::basic_string<Char> writable(tail);
+    return PathFromTail(&writable[0]);
+}
+
+}  // namespace
+
+bool CutCommandLinePath(const char* commandLine, const wchar_t* wideCommandLine, CommandLinePath& cut)
+{
+    const char* tail = FindCommandTail(commandLine);
+    if (*tail == '\0')
+        return false;
+    cut.path = PathOfTail(tail);
+    cut.widePath = PathOfTail(FindCommandTail(wideCommandLine));
+    return true;
+}
+
+void RunCommandLine(const CommandLinePath& cut, const char* templateText)
+{
+    ImageTag tag = MakeImageTag(cut.path.c_str(), cut.widePath.c_str(), templateText);
+    if (tag.opened)
+        CopyToClipboard(tag.text.c_str(), tag.wideText.c_str());
+    else
+        ShowOpenFailure(NULL, tag.failure);
 }

@@ -1,7 +1,17 @@
+// The command-line road: one file named after the program, no window.
 #pragma once
+#include <string>
 
-// Puts the tag of the one file named by the tail on the clipboard, made from
-// the saved template; an unopenable file is reported in a warning box. tail
-// and wideTail are the ANSI and the UTF-16 tail of the same command line,
-// both writable: the quote rule cuts each in place.
-void RunCommandLine(char* tail, wchar_t* wideTail);
+// The image path of the command line, in both widths.
+struct CommandLinePath {
+    std::string path;
+    std::wstring widePath;
+};
+
+// Cuts the image path from the process command line, given in both widths;
+// false when the tail after the program name is empty (the windows start).
+bool CutCommandLinePath(const char* commandLine, const wchar_t* wideCommandLine, CommandLinePath& cut);
+
+// Puts the tag of the one file on the clipboard, made from templateText; an
+// unopenable file is reported in the warning box instead.
+void RunCommandLine(const CommandLinePath& cut, const char* templateText);

@@ -1,16 +1,13 @@
 // The entry point: settings, then either the command-line road (one file, no
 // window) or the two windows and the message loop.
 #include "../res/resource.h"
+#include "../store/SettingsFile.h"
 #include "../ui/MainWindow.h"
 #include "../ui/PopupWindow.h"
-#include "CommandLine.h"
 #include "CommandLineMode.h"
-#include "SettingsFile.h"
 
 #include <windows.h>
 #include <commctrl.h>
-
-#include <vector>
 
 namespace {
 
@@ -25,13 +22,7 @@ int FailStartUp(const char* message, int exitCode)
 
 int RunWindows(HINSTANCE instance)
 {
-    WNDCLASSA windowClass;
-    FillMainWindowClass(windowClass, instance);
-    if (RegisterClassA(&windowClass) == 0)
-        return FailStartUp(classFailure, 1);
-    windowClass.lpfnWndProc = PopupWndProc;
-    windowClass.lpszClassName = popupClassName;
-    if (RegisterClassA(&windowClass) == 0)
+    if (!RegisterWindowClasses(instance))
         return FailStartUp(classFailure, 1);
 
     InitCommonControls();
@@ -55,14 +46,9 @@ int RunWindows(HINSTANCE instance)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     LoadSettings();
-    // The tail is cut from the process command line by our own rule, in both
-    // widths, into writable copies that the quote rule may cut in place.
-    const char* tail = FindCommandTail(GetCommandLineA());
-    if (*tail != '\0') {
-        const wchar_t* wideTail = FindCommandTail(static_cast<const wchar_t*>(GetCommandLineW()));
-        std::vector<char> writableTail(tail, tail + lstrlenA(tail) + 1);
-        std::vector<wchar_t> writableWideTail(wideTail, wideTail + lstrlenW(wideTail) + 1);
-        RunCommandLine(writableTail.data(), writableWideTail.data());
+    CommandLinePath commandLinePath;
+    if (CutCommandLinePath(GetCommandLineA(), GetCommandLineW(), commandLinePath)) {
+        RunCommandLine(commandLinePath, settingsBlock.templateText);
         return 0;
     }
     return RunWindows(instance);

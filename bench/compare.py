@@ -168,7 +168,7 @@ print(road % (wine["road_ms"], wine["empty_ms"], "empty Win32 program", wine["ro
 print(road % (wine["road_ms"], wine["empty_imports_ms"], "empty program importing KERNEL32, USER32, GDI32, SHELL32, COMCTL32",
               wine["road_ms"] / wine["empty_imports_ms"], wine["runs"]))
 batch = wine["batch"]
-print("| drop batch of %d files (ProcessDroppedFiles, clipboard %d lines) | %.1f ms | %.1f ms (every call the batch must make: the count, DragQueryFileA and W, the edit box read and the file calls per file, one clipboard write) | %.2f | in process, QueryPerformanceCounter, medians of %d alternate runs |" % (
+print("| drop batch of %d files (OnDropFiles, clipboard %d lines) | %.1f ms | %.1f ms (every call the batch must make: the edit box read, the count, DragQueryFileA and W and the file calls per file, one clipboard write) | %.2f | in process, QueryPerformanceCounter, medians of %d alternate runs |" % (
     batch["files"], batch["clipboard_lines"], batch["batch_seconds"] * 1000, batch["floor_seconds"] * 1000,
     batch["batch_seconds"] / batch["floor_seconds"], wine["batch_repeats"]))
 size = "| Pindle.exe file size | %d bytes | %d bytes (%s) | %.2f | stat |"

@@ -4,6 +4,16 @@
 
 #define EXE_ICON_NAME "EXEICON"
 
+/* The main window's controls. */
+#define IDC_TEMPLATE_LABEL 0
+#define IDC_TEMPLATE_EDIT 1
+/* 2 is IDCANCEL's value: the dialog keyboard handling sends Esc to the
+   window with that id, so Esc reaches the confirm check box's command. */
+#define IDC_CONFIRM_CHECK 2
+#define IDC_SAVE_BUTTON 3
+#define IDC_KEYWORD_BUTTON 4
+#define IDC_POPUP_TOGGLE 5
+
 #define PRODUCT_NAME "Pindle"
 #define PRODUCT_VERSION_TEXT "1.5"
 #define PRODUCT_VERSION_NUMBERS 1, 5, 0, 0

@@ -7,12 +7,8 @@
 
 #include <windows.h>
 
-#include <cstring>
-#include <memory>
 #include <string>
-
-char errorText[308];
-wchar_t wideErrorText[308];
+#include <utility>
 
 namespace {
 
@@ -32,50 +28,31 @@ size_t ReadFileAt(void* context, uint64_t offset, unsigned char* buffer, size_t 
     return bytesRead;
 }
 
-[[noreturn]] void ThrowOpenFailure(const char* path)
+ImageTag OpenFailed(const char* path)
 {
-    char shownPath[260];
-    size_t length = CharacterSafePrefix(path, 259, IsAnsiLeadByte);
-    std::memcpy(shownPath, path, length);
-    shownPath[length] = '\0';
-    wsprintfA(errorText, "%s%s", openFailurePrefix, shownPath);
-    throw errorText;
+    ImageTag tag = {false, {}, {}, {false, openFailurePrefix, {}}};
+    tag.failure.text.append(path, CharacterSafePrefix(path, 259, IsAnsiLeadByte));
+    return tag;
 }
 
-// The prefix widened by the code page (at most one unit per byte, so the
-// buffer holds it, 259 units and the NUL whatever the code page), then the
-// path cut at 259 units without parting a surrogate pair. Nothing allocated.
-[[noreturn]] void ThrowWideOpenFailure(const wchar_t* path)
+// The prefix widened by the code page, then the path cut at 259 units without
+// parting a surrogate pair.
+ImageTag WideOpenFailed(const wchar_t* path)
 {
-    int prefixLength = MultiByteToWideChar(CP_ACP, 0, openFailurePrefix, -1, wideErrorText, 308);
-    wchar_t* end = wideErrorText + (prefixLength > 0 ? prefixLength - 1 : 0);
-    size_t length = CharacterSafePrefix(path, 259);
-    std::memcpy(end, path, length * sizeof(wchar_t));
-    end[length] = L'\0';
-    throw wideErrorText;
-}
-
-template <typename Char>
-Char* CopyOut(const std::basic_string<Char>& text)
-{
-    Char* copy = new Char[text.size() + 1];
-    std::memcpy(copy, text.c_str(), (text.size() + 1) * sizeof(Char));
-    return copy;
+    ImageTag tag = {false, {}, {}, {true, {}, WidenAnsi(openFailurePrefix)}};
+    tag.failure.wideText.append(path, CharacterSafePrefix(path, 259));
+    return tag;
 }
 
 }  // namespace
 
-char* MakeImageTag(const char* path, const wchar_t* widePath, const char* templateText, char*& result,
-                   wchar_t*& wideResult)
+ImageTag MakeImageTag(const char* path, const wchar_t* widePath, const char* templateText)
 {
     const bool held = IsHeldByCodePage(widePath);
     HANDLE file = held ? CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL)
                        : CreateFileW(widePath, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) {
-        if (held)
-            ThrowOpenFailure(path);
-        ThrowWideOpenFailure(widePath);
-    }
+    if (file == INVALID_HANDLE_VALUE)
+        return held ? OpenFailed(path) : WideOpenFailed(widePath);
 
     DWORD sizeHigh = 0;
     DWORD sizeLow = GetFileSize(file, &sizeHigh);
@@ -94,9 +71,5 @@ char* MakeImageTag(const char* path, const wchar_t* widePath, const char* templa
     }
     BasicCopyTemplate<wchar_t> wideText(WidenAnsi(templateText).c_str());
     ExpandKeywords(wideText, wideName, size.width, size.height, int32_t(sizeLow));
-
-    std::unique_ptr<char[]> ansi(CopyOut<char>(text));
-    wideResult = CopyOut<wchar_t>(wideText);
-    result = ansi.release();
-    return result;
+    return ImageTag{true, std::move(text), std::move(wideText), {}};
 }

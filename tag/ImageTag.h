@@ -1,11 +1,23 @@
 // Making the texts for one image file: open, probe, close, expand. A path and
-// a template in, a text out: nothing here knows windows, boxes or settings.
+// a template in, texts out: nothing here knows windows, boxes or settings.
 #pragma once
+#include <string>
 
-// The last open failure's message; the thrown pointer points here.
-extern char errorText[308];
-// The same message in UTF-16, for a path the code page does not hold.
-extern wchar_t wideErrorText[308];
+// What a warning box says about a file that cannot be opened: the ANSI text
+// for a path the code page holds, the UTF-16 text for one it does not.
+struct OpenFailure {
+    bool wide;
+    std::string text;
+    std::wstring wideText;
+};
+
+// One file's tag in both widths, or why there is none.
+struct ImageTag {
+    bool opened;            // false: no text was made; failure says why
+    std::string text;       // for CF_TEXT, in the code page
+    std::wstring wideText;  // for CF_UNICODETEXT
+    OpenFailure failure;
+};
 
 // Makes the tag of one file in both widths. path and widePath are the ANSI
 // and the UTF-16 form of the same path, as the shell and the command line
@@ -14,9 +26,8 @@ extern wchar_t wideErrorText[308];
 // and the ANSI text's %n is the UTF-16 file name without best fit. The UTF-16
 // text is the widened template filled with the UTF-16 name.
 //
-// Both texts are allocated with new[] and released by the caller with
-// delete[]; the ANSI one is also returned. A file that cannot be opened
-// throws a char* to errorText (held path) or a wchar_t* to wideErrorText
-// (path not held), and stores nothing. std::bad_alloc passes through.
-char* MakeImageTag(const char* path, const wchar_t* widePath, const char* templateText, char*& result,
-                   wchar_t*& wideResult);
+// A file that cannot be opened gives opened false and the warning: "ファイルの
+// オープンに失敗しました。\nファイル名 : " and the path, cut at 259 bytes (held
+// path) or 259 UTF-16 units (not held) without parting a character.
+// std::bad_alloc passes through.
+ImageTag MakeImageTag(const char* path, const wchar_t* widePath, const char* templateText);

@@ -6,9 +6,7 @@
 // version accepts.
 static_assert(offsetof(TTTOOLINFOA, lParam) + sizeof(LPARAM) == 44, "TOOLINFO up to lParam");
 
-int LmWndCtrl::nextControlId = 0;
-
-LmWndCtrl::LmWndCtrl() : id(nextControlId++), textBuffer(NULL), capacity(1024)
+LmWndCtrl::LmWndCtrl(int controlId) : id(controlId), textBuffer(NULL), capacity(1024)
 {
 }
 
@@ -50,7 +48,7 @@ void LmWndCtrl::AddToolTip(const char* text)
     SendMessageA(toolTipHwnd, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&toolInfo));
 }
 
-LmWCButtonWithFont::LmWCButtonWithFont() : font(NULL)
+LmWCButtonWithFont::LmWCButtonWithFont(int controlId) : LmWCButton(controlId), font(NULL)
 {
 }
 

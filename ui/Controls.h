@@ -1,12 +1,12 @@
-// Thin wrappers over the main window's child controls. Each takes the next
-// control id at construction, so the global objects get 0 to 5 in order.
+// Thin wrappers over the main window's child controls. Each is given its
+// control id (res/resource.h) at construction.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
 
 class LmWndCtrl {
 public:
-    LmWndCtrl();
+    explicit LmWndCtrl(int controlId);
     ~LmWndCtrl();
 
     // Replaces textBuffer with a fresh one holding at most capacity - 1 bytes
@@ -22,8 +22,6 @@ public:
     char* textBuffer;
     int capacity;
 
-    static int nextControlId;
-
 protected:
     void CreateOfClass(const char* windowClass, HWND parent, const char* text, int x, int y, int width,
                        int height, DWORD style, DWORD extendedStyle);
@@ -35,6 +33,7 @@ private:
 
 class LmWCStatic : public LmWndCtrl {
 public:
+    using LmWndCtrl::LmWndCtrl;
     void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle)
     {
         CreateOfClass("STATIC", parent, text, x, y, width, height, style, extendedStyle);
@@ -43,6 +42,7 @@ public:
 
 class LmWCEdit : public LmWndCtrl {
 public:
+    using LmWndCtrl::LmWndCtrl;
     void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle)
     {
         CreateOfClass("EDIT", parent, text, x, y, width, height, style, extendedStyle);
@@ -51,6 +51,7 @@ public:
 
 class LmWCButton : public LmWndCtrl {
 public:
+    using LmWndCtrl::LmWndCtrl;
     void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle)
     {
         CreateOfClass("BUTTON", parent, text, x, y, width, height, style, extendedStyle);
@@ -60,16 +61,9 @@ public:
 // A button that draws in a font of its own, which it owns once stored.
 class LmWCButtonWithFont : public LmWCButton {
 public:
-    LmWCButtonWithFont();
+    explicit LmWCButtonWithFont(int controlId);
     ~LmWCButtonWithFont();
     void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle);
 
     HFONT font;
 };
-
-extern LmWCStatic templateLabel;
-extern LmWCEdit templateEdit;
-extern LmWCButton confirmCheck;
-extern LmWCButton saveButton;
-extern LmWCButton keywordButton;
-extern LmWCButtonWithFont popupToggle;

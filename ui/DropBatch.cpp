@@ -1,13 +1,10 @@
 #include "DropBatch.h"
 
-#include "../app/Clipboard.h"
-#include "../app/SettingsFile.h"
-#include "../res/resource.h"
+#include "../store/Clipboard.h"
 #include "../tag/AnsiText.h"
 #include "../tag/ImageTag.h"
-#include "Controls.h"
+#include "WarningBox.h"
 
-#include <memory>
 #include <new>
 #include <string>
 
@@ -17,7 +14,7 @@ const char copiedCaption[] = "以下の文字列をコピーしました。";
 
 // The batch texts live in this call alone: a box shown here runs a message
 // loop in which a drop on the other window can run a whole batch of its own.
-void RunBatch(HWND window, HDROP drop)
+void RunBatch(HWND window, HDROP drop, const char* templateText, bool confirmOnCopy)
 {
     std::string batchText;
     std::wstring wideBatchText;
@@ -31,28 +28,19 @@ void RunBatch(HWND window, HDROP drop)
         if (DragQueryFileW(drop, index, wideFileName, MAX_PATH) == 0)
             wideFileName[0] = L'\0';
         // Only the confirmation box asks; the tag maker makes its own test.
-        if (settingsBlock.confirmOnCopy != 0)
+        if (confirmOnCopy)
             allHeld = allHeld && IsHeldByCodePage(wideFileName);
-        try {
-            templateEdit.ReadText();
-            char* tag = NULL;
-            wchar_t* wideTag = NULL;
-            MakeImageTag(fileName, wideFileName, templateEdit.textBuffer, tag, wideTag);
-            std::unique_ptr<char[]> ownedTag(tag);
-            std::unique_ptr<wchar_t[]> ownedWideTag(wideTag);
-            batchText += tag;
-            batchText += "\r\n";
-            wideBatchText += wideTag;
-            wideBatchText += L"\r\n";
-        } catch (const char* message) {
-            MessageBoxA(window, message, PRODUCT_NAME, MB_OK | MB_ICONWARNING);
-            return;
-        } catch (const wchar_t* message) {
-            MessageBoxW(window, message, L"" PRODUCT_NAME, MB_OK | MB_ICONWARNING);
+        ImageTag tag = MakeImageTag(fileName, wideFileName, templateText);
+        if (!tag.opened) {
+            ShowOpenFailure(window, tag.failure);
             return;
         }
+        batchText += tag.text;
+        batchText += "\r\n";
+        wideBatchText += tag.wideText;
+        wideBatchText += L"\r\n";
     }
-    if (!CopyToClipboard(batchText.c_str(), wideBatchText.c_str()) || settingsBlock.confirmOnCopy == 0)
+    if (!CopyToClipboard(batchText.c_str(), wideBatchText.c_str()) || !confirmOnCopy)
         return;
     // A batch of held names shows exactly the bytes it copied; any other
     // shows the true names.
@@ -64,10 +52,10 @@ void RunBatch(HWND window, HDROP drop)
 
 }  // namespace
 
-void ProcessDroppedFiles(HWND window, HDROP drop)
+void ProcessDroppedFiles(HWND window, HDROP drop, const char* templateText, bool confirmOnCopy)
 {
     try {
-        RunBatch(window, drop);
+        RunBatch(window, drop, templateText, confirmOnCopy);
     } catch (const std::bad_alloc&) {
         // Out of memory: the batch is given up whole and the clipboard keeps
         // its text; nothing may unwind into the system's message dispatch.

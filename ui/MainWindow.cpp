@@ -1,9 +1,21 @@
 #include "MainWindow.h"
 
-#include "../app/SettingsFile.h"
 #include "../res/resource.h"
-#include "DropBatch.h"
+#include "../store/SettingsFile.h"
 #include "Controls.h"
+#include "DropBatch.h"
+#include "PopupWindow.h"
+
+#include <string>
+
+// The six controls, each with its fixed id; they own only their text buffers
+// and the toggle's font, so no other object's construction depends on them.
+LmWCStatic templateLabel(IDC_TEMPLATE_LABEL);
+LmWCEdit templateEdit(IDC_TEMPLATE_EDIT);
+LmWCButton confirmCheck(IDC_CONFIRM_CHECK);
+LmWCButton saveButton(IDC_SAVE_BUTTON);
+LmWCButton keywordButton(IDC_KEYWORD_BUTTON);
+LmWCButtonWithFont popupToggle(IDC_POPUP_TOGGLE);
 
 HWND popupWindow = NULL;
 bool popupVisible = false;
@@ -52,8 +64,9 @@ void OnTogglePopup()
 
 }  // namespace
 
-void FillMainWindowClass(WNDCLASSA& windowClass, HINSTANCE instance)
+bool RegisterWindowClasses(HINSTANCE instance)
 {
+    WNDCLASSA windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = MainWndProc;
     windowClass.cbClsExtra = 0;
@@ -64,6 +77,11 @@ void FillMainWindowClass(WNDCLASSA& windowClass, HINSTANCE instance)
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszMenuName = NULL;
     windowClass.lpszClassName = mainWindowClassName;
+    if (RegisterClassA(&windowClass) == 0)
+        return false;
+    windowClass.lpfnWndProc = PopupWndProc;
+    windowClass.lpszClassName = popupClassName;
+    return RegisterClassA(&windowClass) != 0;
 }
 
 HWND CreateMainWindow(HINSTANCE instance)
@@ -86,7 +104,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_COMMAND:
         return OnCommand(window, wParam, lParam);
     case WM_DROPFILES:
-        ProcessDroppedFiles(window, reinterpret_cast<HDROP>(wParam));
+        OnDropFiles(window, wParam);
         return DefWindowProcA(window, message, wParam, lParam);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
@@ -115,19 +133,32 @@ LRESULT OnCreate(HWND window, WPARAM, LPARAM)
     return 0;
 }
 
+void OnDropFiles(HWND window, WPARAM wParam)
+{
+    // The batch gets the template as the edit box holds it now, in a copy of
+    // this call's own: a drop inside one of its boxes reads the box again.
+    templateEdit.ReadText();
+    const std::string templateText = templateEdit.textBuffer;
+    ProcessDroppedFiles(window, reinterpret_cast<HDROP>(wParam), templateText.c_str(),
+                        settingsBlock.confirmOnCopy != 0);
+}
+
 LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    const int commandId = LOWORD(wParam);
-    if (commandId == confirmCheck.id) {
+    switch (LOWORD(wParam)) {
+    case IDC_CONFIRM_CHECK:
         OnConfirmCheck();
-    } else if (commandId == saveButton.id) {
+        return 0;
+    case IDC_SAVE_BUTTON:
         OnSave(window);
-    } else if (commandId == keywordButton.id) {
+        return 0;
+    case IDC_KEYWORD_BUTTON:
         MessageBoxA(window, keywordHelp, keywordCaption, MB_OK | MB_ICONINFORMATION);
-    } else if (commandId == popupToggle.id) {
+        return 0;
+    case IDC_POPUP_TOGGLE:
         OnTogglePopup();
-    } else {
+        return 0;
+    default:
         return DefWindowProcA(window, WM_COMMAND, wParam, lParam);
     }
-    return 0;
 }

@@ -1,8 +1,7 @@
 #include "PopupWindow.h"
 
 #include "../res/resource.h"
-#include "DropBatch.h"
-#include "Controls.h"
+#include "MainWindow.h"
 
 const char popupTitle[] = PRODUCT_NAME;
 const char popupClassName[] = "PnPOPUP";
@@ -68,7 +67,7 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         SendMessageA(popupToggle.hwnd, BM_CLICK, 0, 0);
         return 0;
     case WM_DROPFILES:
-        ProcessDroppedFiles(window, reinterpret_cast<HDROP>(wParam));
+        OnDropFiles(window, wParam);
         return DefWindowProcA(window, message, wParam, lParam);
     default:
         return DefWindowProcA(window, message, wParam, lParam);

@@ -1,16 +1,15 @@
-// One drop batch through the product's ProcessDroppedFiles, against a floor
-// that makes every call a batch must: DragQueryFileA for the count, then per
-// file DragQueryFileA and DragQueryFileW, the edit box's text read into a new
-// buffer, the same CreateFileA, GetFileSize, SetFilePointer, ReadFile and
+// One drop batch as the window procedures hand it over (OnDropFiles: the edit
+// box read, then ProcessDroppedFiles), against a floor that makes every call a
+// batch must: the edit box's text read into a new buffer, DragQueryFileA for
+// the count, then per file DragQueryFileA and DragQueryFileW, the same CreateFileA, GetFileSize, SetFilePointer, ReadFile and
 // CloseHandle calls, and at the end one clipboard write of both formats and
 // DragFinish. Runs them alternately and prints the median of each, in seconds,
 // as JSON:
 //   DropBench PLAN [repeats]
 // PLAN holds per file a Windows path line, then a line "count offset size ...".
-#include "../../app/Clipboard.h"
-#include "../../app/SettingsFile.h"
-#include "../../ui/DropBatch.h"
-#include "../../ui/Controls.h"
+#include "../../store/Clipboard.h"
+#include "../../store/SettingsFile.h"
+#include "../../ui/MainWindow.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -87,12 +86,12 @@ unsigned long FloorBatch(const std::vector<PlannedFile>& files, HDROP drop)
     wchar_t wideFileName[MAX_PATH];
     std::string text;
     std::wstring wideText;
+    std::unique_ptr<char[]> templateText(new char[templateEdit.capacity + 1]);
+    GetWindowTextA(templateEdit.hwnd, templateText.get(), templateEdit.capacity);
     UINT count = DragQueryFileA(drop, 0xFFFFFFFF, fileName, MAX_PATH);
     for (UINT index = 0; index < count && index < files.size(); ++index) {
         DragQueryFileA(drop, index, fileName, MAX_PATH);
         DragQueryFileW(drop, index, wideFileName, MAX_PATH);
-        std::unique_ptr<char[]> templateText(new char[templateEdit.capacity + 1]);
-        GetWindowTextA(templateEdit.hwnd, templateText.get(), templateEdit.capacity);
         HANDLE handle = CreateFileA(fileName, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
         DWORD high = 0;
         GetFileSize(handle, &high);
@@ -168,7 +167,7 @@ int main(int argc, char** argv)
     for (int run = 0; run <= repeats; ++run) {
         HDROP drop = MakeDrop(files);
         QueryPerformanceCounter(&start);
-        ProcessDroppedFiles(parent, drop);
+        OnDropFiles(parent, reinterpret_cast<WPARAM>(drop));
         QueryPerformanceCounter(&end);
         lines = CountClipboardLines();
         if (run > 0)  // run 0 warms the cache

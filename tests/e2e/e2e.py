@@ -12,6 +12,7 @@ needs. Expects DISPLAY and WINEPREFIX of a running test session.
 import json
 import os
 import queue
+import re
 import shutil
 import subprocess
 import sys
@@ -29,6 +30,12 @@ SHOTS = ROOT / "build" / "e2e-screenshots"
 WINE_RUN = ROOT / "tests" / "wine" / "wine-run"
 
 SCREEN = (1024, 768)
+
+# The main window's control ids, by their names in res/resource.h.
+CONTROL = {name[len("IDC_"):].lower(): int(value) for name, value in re.findall(
+    r"^#define (IDC_\w+) (\d+)$", (ROOT / "res" / "resource.h").read_text(), re.M)}
+assert set(CONTROL) == {"template_label", "template_edit", "confirm_check", "save_button", "keyword_button",
+                        "popup_toggle"}, CONTROL
 HTCAPTION, HTCLOSE = 2, 20
 DEFAULT_TEMPLATE = '<img src="%n" width="%w" height="%h" alt="[%n(%sbytes)]">'
 # Saved before the start, so the edit box must show it instead of the default.
@@ -505,11 +512,11 @@ class Run:
     def tick(self, wanted):
         """Clicks the confirm check box until its tick is as wanted."""
         def ticked_as_wanted():
-            return self.app.controls()[2]["check"] == (1 if wanted else 0)
+            return self.app.controls()[CONTROL["confirm_check"]]["check"] == (1 if wanted else 0)
         for _ in range(2):
             if ticked_as_wanted():
                 return True
-            click(centre(self.app.controls()[2]))
+            click(centre(self.app.controls()[CONTROL["confirm_check"]]))
             self.app.wait_for(ticked_as_wanted, 3)
         return ticked_as_wanted()
 
@@ -518,7 +525,7 @@ class Run:
         click on its close box: while shown it covers the toggle."""
         if self.app.popup()["visible"] != shown:
             if shown:
-                click(centre(self.app.controls()[5]))
+                click(centre(self.app.controls()[CONTROL["popup_toggle"]]))
             else:
                 click(self.probe.ask("hit", self.app.popup_hwnd, HTCLOSE))
             self.app.wait_for(lambda: self.app.popup()["visible"] == shown, 5)
@@ -616,12 +623,12 @@ class Run:
         bs_autocheckbox, bs_pushlike = 0x3, 0x1000
         # id, class, text, client x, y, width, height, style bits, check state
         table = [
-            (0, "Static", "テンプレート:", 5, 5, 128, 12, 0, -1),
-            (1, "Edit", SAVED_TEMPLATE, 10, 20, 270, 18, ws_tabstop | es_autohscroll, -1),
-            (2, "Button", "コピー時に確認する", 10, 50, 110, 13, ws_tabstop | bs_autocheckbox, 0),
-            (3, "Button", "設定を保存", 140, 50, 70, 20, ws_tabstop, 0),
-            (4, "Button", "キーワード", 215, 50, 64, 20, ws_tabstop, 0),
-            (5, "Button", "2", client[2] - 20, 0, 20, 18, ws_tabstop | bs_pushlike | bs_autocheckbox, 0),
+            (CONTROL["template_label"], "Static", "テンプレート:", 5, 5, 128, 12, 0, -1),
+            (CONTROL["template_edit"], "Edit", SAVED_TEMPLATE, 10, 20, 270, 18, ws_tabstop | es_autohscroll, -1),
+            (CONTROL["confirm_check"], "Button", "コピー時に確認する", 10, 50, 110, 13, ws_tabstop | bs_autocheckbox, 0),
+            (CONTROL["save_button"], "Button", "設定を保存", 140, 50, 70, 20, ws_tabstop, 0),
+            (CONTROL["keyword_button"], "Button", "キーワード", 215, 50, 64, 20, ws_tabstop, 0),
+            (CONTROL["popup_toggle"], "Button", "2", client[2] - 20, 0, 20, 18, ws_tabstop | bs_pushlike | bs_autocheckbox, 0),
         ]
         r.equal("control ids", sorted(controls), [row[0] for row in table])
         for ident, class_name, text, x, y, width, height, bits, check in table:
@@ -634,7 +641,7 @@ class Run:
             r.equal("control %d style" % ident, (control["style"] & bits, control["visible"]), (bits, True))
             r.equal("control %d check state" % ident, control["check"], check)
         # The toggle's tooltip, shown as a user sees it: the mouse rests on it.
-        xdotool("mousemove", *centre(controls[5]))
+        xdotool("mousemove", *centre(controls[CONTROL["popup_toggle"]]))
         tip = app.wait_for(lambda: next((w for w in app.windows() if w["pid"] == app.pid and
                                          w["class"] == "tooltips_class32" and w["visible"]), None), 5)
         if r.check("tooltip shown on the toggle", tip is not None):
@@ -650,19 +657,20 @@ class Run:
     def test_tab_order(self):
         r, app = self.results, self.app
         controls = app.controls()
-        click(centre(controls[1]))
-        r.equal("click gives the edit box the focus", app.focus(), controls[1]["hwnd"])
+        click(centre(controls[CONTROL["template_edit"]]))
+        r.equal("click gives the edit box the focus", app.focus(), controls[CONTROL["template_edit"]]["hwnd"])
         # The label takes no focus; after the toggle Tab comes round again.
-        for press, ident in (("Tab", 2), ("Tab", 3), ("Tab", 4), ("Tab", 5), ("Tab", 1), ("shift+Tab", 5),
-                             ("shift+Tab", 4)):
-            self.key_to_focus(press, controls[ident]["hwnd"])
-            r.equal("%s moves the focus to control %d" % (press, ident), app.focus(), controls[ident]["hwnd"])
+        for press, name in (("Tab", "confirm_check"), ("Tab", "save_button"), ("Tab", "keyword_button"),
+                            ("Tab", "popup_toggle"), ("Tab", "template_edit"), ("shift+Tab", "popup_toggle"),
+                            ("shift+Tab", "keyword_button")):
+            self.key_to_focus(press, controls[CONTROL[name]]["hwnd"])
+            r.equal("%s moves the focus to the %s" % (press, name), app.focus(), controls[CONTROL[name]]["hwnd"])
         r.equal("no box from moving the focus", app.settled_boxes(), [])
 
     def test_popup(self):
         r, app = self.results, self.app
         main = app.main
-        toggle = app.controls()[5]
+        toggle = app.controls()[CONTROL["popup_toggle"]]
         want_rect = [main["rect"][0] + main["rect"][2] - 64, main["rect"][1], 64, 64]
         # Each row: how the popup is shown or hidden, then what must follow.
         # The shown popup lies over the toggle, so the second press is made
@@ -673,8 +681,8 @@ class Run:
             if action == "click on the toggle":
                 click(centre(toggle))
             elif action == "Space on the toggle":
-                edit = app.controls()[1]["hwnd"]
-                click(centre(app.controls()[1]))
+                edit = app.controls()[CONTROL["template_edit"]]["hwnd"]
+                click(centre(app.controls()[CONTROL["template_edit"]]))
                 app.wait_for(lambda: app.focus() == edit, 5, 0.05)
                 self.key_to_focus("shift+Tab", toggle["hwnd"])
                 r.equal("shift+Tab from the edit box reaches the toggle", app.focus(), toggle["hwnd"])
@@ -689,7 +697,7 @@ class Run:
             label = "after %s: popup %s" % (action, "shown" if visible else "hidden")
             r.equal(label, popup["visible"], visible)
             r.equal(label + ", toggle pressed in" if visible else label + ", toggle released",
-                    app.controls()[5]["check"], 1 if visible else 0)
+                    app.controls()[CONTROL["popup_toggle"]]["check"], 1 if visible else 0)
             # Wine maps or unmaps the X window a moment after the Win32 change.
             app.wait_for(lambda: (x_window("Pindle") or {}).get("mapped") == visible, 5)
             r.equal(label + " (X11)", x_window("Pindle")["mapped"], visible)
@@ -705,7 +713,7 @@ class Run:
         r, app = self.results, self.app
         self.show_popup()
         names = [name for name, _ in IMAGES]
-        r.equal("confirm box unticked", app.controls()[2]["check"], 0)
+        r.equal("confirm box unticked", app.controls()[CONTROL["confirm_check"]]["check"], 0)
         for label, target in (("main window", app.drop_point()), ("popup", app.popup_point())):
             r.group = "drop on the %s" % label
             self.drop_and_expect_copy(names, target, SAVED_TEMPLATE, False, None)
@@ -873,15 +881,15 @@ class Run:
         for tick in (True, False, True):
             r.group = "Esc with the box %s" % ("ticked" if tick else "unticked")
             r.check("tick set by a click", self.tick(tick))
-            click(centre(app.controls()[1]))
+            click(centre(app.controls()[CONTROL["template_edit"]]))
             key("Escape")
             r.check("program handled Esc", app.settle())
-            r.equal("tick unchanged by Esc", app.controls()[2]["check"], 1 if tick else 0)
+            r.equal("tick unchanged by Esc", app.controls()[CONTROL["confirm_check"]]["check"], 1 if tick else 0)
             self.drop_and_expect_copy([IMAGES[0][0]], app.drop_point(), SAVED_TEMPLATE, tick, app.main["hwnd"])
-            click(centre(app.controls()[1]))
+            click(centre(app.controls()[CONTROL["template_edit"]]))
             key("Escape")
             app.settle()
-            click(centre(app.controls()[3]))
+            click(centre(app.controls()[CONTROL["save_button"]]))
             box = app.wait_box()
             if self.check_box(box, "Pindle", sjis(SAVED_TEXT), "information", app.main["hwnd"]):
                 if tick:
@@ -894,7 +902,7 @@ class Run:
 
     def test_keyword_help(self):
         r, app = self.results, self.app
-        click(centre(app.controls()[4]))
+        click(centre(app.controls()[CONTROL["keyword_button"]]))
         box = app.wait_box()
         if self.check_box(box, KEYWORD_CAPTION, sjis(KEYWORD_HELP), "information", app.main["hwnd"]):
             screenshot("09-keyword-help", box["rect"])
@@ -905,14 +913,14 @@ class Run:
         r, app = self.results, self.app
         r.check("confirm box unticked", self.tick(False))
         before = (self.folder / "Quill.dat").read_bytes()
-        edit = app.controls()[1]
+        edit = app.controls()[CONTROL["template_edit"]]
         click(centre(edit))
         key("End")
         key("shift+Home")
         typed = "%n=%wx%h (%s) 100%%"
         xdotool("type", "--delay", "30", typed)
-        app.wait_for(lambda: app.controls()[1]["text"] == typed, 5)
-        r.equal("edit box holds the typed text", app.controls()[1]["text"], typed)
+        app.wait_for(lambda: app.controls()[CONTROL["template_edit"]]["text"] == typed, 5)
+        r.equal("edit box holds the typed text", app.controls()[CONTROL["template_edit"]]["text"], typed)
         names = [IMAGES[1][0], IMAGES[3][0]]
         self.drop_and_expect_copy(names, app.drop_point(), typed, False, None)
         r.equal("nothing saved", (self.folder / "Quill.dat").read_bytes(), before)

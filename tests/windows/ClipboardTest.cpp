@@ -1,6 +1,6 @@
 // CopyToClipboard: both widths in one hand-over, UTF-16 first, everything
 // that was there before replaced, and a held clipboard left alone.
-#include "app/Clipboard.h"
+#include "store/Clipboard.h"
 
 #include "TestSupport.h"
 

@@ -2,7 +2,9 @@
 // text buffer a read leaves, the tooltip, and the toggle's font.
 #include "TestSupport.h"
 #include "UiFixture.h"
+#include "res/resource.h"
 #include "ui/Controls.h"
+#include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -71,17 +73,17 @@ public:
     HWND window;
 };
 
-// Wrappers of this test's own, built after the program's six (so their ids
-// come after) in zero-filled static storage, as the six live.
+// Wrappers of this test's own, with ids after the program's six, in
+// zero-filled static storage, as the six live.
 LmWCEdit& TestEdit()
 {
-    static LmWCEdit edit;
+    static LmWCEdit edit(IDC_POPUP_TOGGLE + 1);
     return edit;
 }
 
 LmWCButton& NeverCreatedButton()
 {
-    static LmWCButton button;
+    static LmWCButton button(IDC_POPUP_TOGGLE + 2);
     return button;
 }
 
@@ -130,17 +132,25 @@ HFONT DefaultGuiFont()
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-TEST(Controls, SixGlobalsTakeTheIdsInOrderAndBuildTheirControls)
+// Esc reaches the confirm check box only because its id is IDCANCEL's.
+static_assert(IDC_CONFIRM_CHECK == IDCANCEL, "Esc is sent as the command of the control with IDCANCEL's id");
+
+TEST(Controls, SixGlobalsHaveTheirNamedIdsAndBuildTheirControls)
 {
     struct {
         LmWndCtrl* wrapper;
         const char* name;
         const char* windowClass;
-    } globals[] = {{&templateLabel, "templateLabel", "Static"}, {&templateEdit, "templateEdit", "Edit"},
-                   {&confirmCheck, "confirmCheck", "Button"},   {&saveButton, "saveButton", "Button"},
-                   {&keywordButton, "keywordButton", "Button"}, {&popupToggle, "popupToggle", "Button"}};
+        int id;
+    } globals[] = {{&templateLabel, "templateLabel", "Static", IDC_TEMPLATE_LABEL},
+                   {&templateEdit, "templateEdit", "Edit", IDC_TEMPLATE_EDIT},
+                   {&confirmCheck, "confirmCheck", "Button", IDC_CONFIRM_CHECK},
+                   {&saveButton, "saveButton", "Button", IDC_SAVE_BUTTON},
+                   {&keywordButton, "keywordButton", "Button", IDC_KEYWORD_BUTTON},
+                   {&popupToggle, "popupToggle", "Button", IDC_POPUP_TOGGLE}};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(globals[i].wrapper->id, i) << globals[i].name;
+        EXPECT_EQ(globals[i].id, i) << globals[i].name << ": the ids stay 0 to 5 in this order";
+        EXPECT_EQ(globals[i].wrapper->id, globals[i].id) << globals[i].name;
         EXPECT_EQ(globals[i].wrapper->capacity, 1024) << globals[i].name;
     }
 
@@ -149,7 +159,7 @@ TEST(Controls, SixGlobalsTakeTheIdsInOrderAndBuildTheirControls)
         HWND control = globals[i].wrapper->hwnd;
         ASSERT_TRUE(IsWindow(control)) << globals[i].name;
         EXPECT_EQ(GetParent(control), windows.main) << globals[i].name;
-        EXPECT_EQ(GetDlgCtrlID(control), i) << globals[i].name << ": the command id the main window compares";
+        EXPECT_EQ(GetDlgCtrlID(control), globals[i].id) << globals[i].name << ": the command id the main window compares";
         EXPECT_EQ(lstrcmpiA(ClassOf(control).c_str(), globals[i].windowClass), 0) << globals[i].name;
         if (i < 5)
             EXPECT_EQ(FontOf(control), DefaultGuiFont()) << globals[i].name;
@@ -324,7 +334,7 @@ TEST(Controls, AddToolTipWithoutAWindowCreatesNoToolTip)
 TEST(Controls, AddToolTipOnARealControlShowsItsText)
 {
     HiddenParent parent;
-    static LmWCButton button;
+    static LmWCButton button(IDC_POPUP_TOGGLE + 3);
     button.Create(parent.window, "b", 10, 10, 40, 20, WS_CHILD | WS_VISIBLE, 0);
     static const char tip[] = "ヒント text/テキスト";
     const int before = ToolTipWindows();

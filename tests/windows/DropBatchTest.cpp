@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "TestImages.h"
 #include "UiFixture.h"
-#include "app/SettingsFile.h"
+#include "store/SettingsFile.h"
 #include "ui/DropBatch.h"
 #include "ui/Controls.h"
 #include "ui/MainWindow.h"
@@ -34,8 +34,8 @@ protected:
 
     void UseTemplate(const std::string& text) { SetControlText(templateEdit.hwnd, text); }
 
-    // Hands the drop over as the window procedures do, or by a direct call
-    // with the main window as the owner; returns the owner.
+    // Hands the drop over as the window procedures do (through the handler
+    // both call, or as a message to either window); returns the owner.
     HWND Drop(const std::vector<std::string>& names, Route route = Route::Call)
     {
         std::vector<std::string> paths;
@@ -44,7 +44,9 @@ protected:
         HDROP drop = MakeDrop(paths);
         switch (route) {
         case Route::Call:
-            ProcessDroppedFiles(windows->main, drop);
+            // What both window procedures call: the edit box read as the
+            // wrapper reads it, and the confirm flag, handed to the batch.
+            OnDropFiles(windows->main, reinterpret_cast<WPARAM>(drop));
             return windows->main;
         case Route::MainWindowMessage:
             SendMessageA(windows->main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
@@ -119,10 +121,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DropBatch, ReleasesTheDropHandle)
 {
-    UseTemplate("%n");
     HDROP drop = MakeDrop({folder.Path("a.png")});
-    ProcessDroppedFiles(windows->main, drop);
+    ProcessDroppedFiles(windows->main, drop, "%n", false);
     EXPECT_EQ(GlobalFlags(drop), UINT(GMEM_INVALID_HANDLE)) << "every drop would leak its memory";
+}
+
+// The batch works from what it is handed alone: neither the edit box nor the
+// stored confirm flag is read by it.
+TEST_F(DropBatch, UsesTheTemplateAndConfirmFlagItIsHanded)
+{
+    UseTemplate("from the box %n");
+    settingsBlock.confirmOnCopy = 0;
+    BoxWatcher watcher;
+    ProcessDroppedFiles(windows->main, MakeDrop({folder.Path("a.png"), folder.Path("b.gif")}), "[%n %w]", true);
+    EXPECT_EQ(ClipboardText(), "[a.png 640]\r\n[b.gif 300]\r\n");
+    ASSERT_EQ(watcher.seen.size(), 1u) << "the handed flag asks for the confirmation";
+    EXPECT_EQ(watcher.seen[0].text, "[a.png 640]\r\n[b.gif 300]\r\n");
+
+    settingsBlock.confirmOnCopy = 1;
+    ProcessDroppedFiles(windows->main, MakeDrop({folder.Path("a.png")}), "%h", false);
+    EXPECT_EQ(ClipboardText(), "480\r\n");
+    EXPECT_EQ(watcher.seen.size(), 1u) << "no confirmation when the handed flag is off";
+    EXPECT_EQ(ControlText(templateEdit.hwnd), "from the box %n");
 }
 
 struct FailureCase {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace {
 
@@ -22,13 +21,11 @@ struct Tags {
 Tags Tag(const std::wstring& widePath, const char* templateText)
 {
     std::string path = BestFitAnsi(widePath);
-    char* result = NULL;
-    wchar_t* wideResult = NULL;
-    char* returned = MakeImageTag(path.c_str(), widePath.c_str(), templateText, result, wideResult);
-    EXPECT_EQ(returned, result);
-    std::unique_ptr<char[]> owned(result);
-    std::unique_ptr<wchar_t[]> ownedWide(wideResult);
-    return Tags{result, wideResult};
+    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), templateText);
+    EXPECT_TRUE(tag.opened);
+    EXPECT_EQ(tag.failure.text, "");
+    EXPECT_EQ(tag.failure.wideText, L"");
+    return Tags{tag.text, tag.wideText};
 }
 
 std::string Tag(const std::string& path, const char* templateText)
@@ -38,7 +35,7 @@ std::string Tag(const std::string& path, const char* templateText)
     return tags.ansi;
 }
 
-// The message a failed open throws, ANSI or UTF-16, or "" if nothing was thrown.
+// The warning a failed open gives, ANSI or UTF-16, or "" if the file opened.
 struct Failure {
     std::string ansi;
     std::wstring wide;
@@ -47,24 +44,19 @@ struct Failure {
 Failure FailureOf(const std::wstring& widePath)
 {
     std::string path = BestFitAnsi(widePath);
-    char* result = NULL;
-    wchar_t* wideResult = NULL;
-    try {
-        MakeImageTag(path.c_str(), widePath.c_str(), "%n", result, wideResult);
-    } catch (const char* message) {
-        EXPECT_EQ(message, errorText);
-        EXPECT_EQ(result, nullptr);
-        EXPECT_EQ(wideResult, nullptr);
-        return Failure{message, L""};
-    } catch (const wchar_t* message) {
-        EXPECT_EQ(message, wideErrorText);
-        EXPECT_EQ(result, nullptr);
-        EXPECT_EQ(wideResult, nullptr);
-        return Failure{"", message};
+    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), "%n");
+    if (tag.opened)
+        return Failure{};
+    EXPECT_EQ(tag.text, "") << "a failed open makes no text";
+    EXPECT_EQ(tag.wideText, L"");
+    if (tag.failure.wide) {
+        EXPECT_EQ(tag.failure.text, "");
+        EXPECT_NE(tag.failure.wideText, L"");
+        return Failure{"", tag.failure.wideText};
     }
-    delete[] result;
-    delete[] wideResult;
-    return Failure{};
+    EXPECT_EQ(tag.failure.wideText, L"");
+    EXPECT_NE(tag.failure.text, "");
+    return Failure{tag.failure.text, L""};
 }
 
 std::string AnsiFailure(const std::string& path)
@@ -155,7 +147,7 @@ TEST(MakeImageTag, HeldNamesKeepTheirBytesAndTheTemplateIsWidened)
     EXPECT_EQ(tags.wide, L"\u753B\u50CF" L"caf\u00E9.png");
 }
 
-TEST(MakeImageTag, FailedOpenThrowsTheMessageWithThePath)
+TEST(MakeImageTag, FailedOpenGivesTheMessageWithThePath)
 {
     TempFolder folder;
     std::string missing = folder.Path("missing.png");
@@ -170,7 +162,7 @@ TEST(MakeImageTag, FailedOpenThrowsTheMessageWithThePath)
     EXPECT_EQ(AnsiFailure(held), "");
 }
 
-TEST(MakeImageTag, FailedOpenOfANameTheCodePageCannotHoldThrowsTheUtf16Message)
+TEST(MakeImageTag, FailedOpenOfANameTheCodePageCannotHoldGivesTheUtf16Message)
 {
     TempFolder folder;
     const std::wstring prefix = Widen(openFailure);

@@ -5,7 +5,7 @@
 #include "TestImages.h"
 #include "TestSupport.h"
 #include "UiFixture.h"
-#include "app/SettingsFile.h"
+#include "store/SettingsFile.h"
 #include "ui/Controls.h"
 #include "ui/MainWindow.h"
 

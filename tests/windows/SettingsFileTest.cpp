@@ -1,6 +1,6 @@
 // Quill.dat: reading, and a save that never loses the stored settings, on a
 // full disk, a read-only file or folder, or a file another program holds.
-#include "app/SettingsFile.h"
+#include "store/SettingsFile.h"
 
 #include "MappedFile.h"
 #include "PreparedDisk.h"

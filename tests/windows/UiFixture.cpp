@@ -1,7 +1,7 @@
 #include "UiFixture.h"
 
 #include "TestSupport.h"
-#include "app/SettingsFile.h"
+#include "store/SettingsFile.h"
 #include "ui/Controls.h"
 #include "ui/MainWindow.h"
 #include "ui/PopupWindow.h"
@@ -124,13 +124,7 @@ void RegisterPindleClasses()
     static bool registered = false;
     if (registered)
         return;
-    HINSTANCE instance = GetModuleHandleA(NULL);
-    WNDCLASSA windowClass;
-    FillMainWindowClass(windowClass, instance);
-    RegisterClassA(&windowClass);
-    windowClass.lpfnWndProc = PopupWndProc;
-    windowClass.lpszClassName = popupClassName;
-    RegisterClassA(&windowClass);
+    EXPECT_TRUE(RegisterWindowClasses(GetModuleHandleA(NULL)));
     InitCommonControls();
     registered = true;
 }

@@ -7,6 +7,12 @@
 
 const char defaultTemplateText[] = "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">";
 
+// The one settings block and the file that holds it. Built before WinMain
+// runs, so the program's folder is the current directory from its first line
+// on; nothing else built before WinMain depends on that.
+SettingsBlock settingsBlock;
+SettingsFile settingsFile("Quill.dat", &settingsBlock, sizeof settingsBlock);
+
 SettingsFile::SettingsFile(const char* name, void* settingsBlockAddress, DWORD size)
 {
     GetModuleFileNameA(NULL, directory, 260);
