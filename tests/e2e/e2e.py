@@ -907,7 +907,7 @@ class Run:
         copied = app.wait_for(lambda: app.clipboard() != sentinel, 60)
         seconds = time.time() - self.source.released
         fetched = self.source.heard.get("data %d" % len(paths), self.source.released) - self.source.released
-        print("      (10,000 files: list fetched %.2f s after the release, clipboard written after %.2f s)" % (
+        print("      (10,000 files, from the release: list handed over at %+.2f s, clipboard written at %+.2f s)" % (
             fetched, seconds))
         r.check("clipboard written", copied)
         r.equal("CF_TEXT: every line, in drop order", app.clipboard(), want_ansi)
