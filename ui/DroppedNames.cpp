@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
