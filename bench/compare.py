@@ -167,10 +167,21 @@ print(road % (wine["road_ms"], wine["floor_ms"], "floor: C program, KERNEL32, US
 print(road % (wine["road_ms"], wine["empty_ms"], "empty Win32 program", wine["road_ms"] / wine["empty_ms"], wine["runs"]))
 print(road % (wine["road_ms"], wine["empty_imports_ms"], "empty program importing KERNEL32, USER32, GDI32, SHELL32, COMCTL32",
               wine["road_ms"] / wine["empty_imports_ms"], wine["runs"]))
-batch = wine["batch"]
-print("| drop batch of %d files (OnDropFiles, clipboard %d lines) | %.1f ms | %.1f ms (every call the batch must make: the edit box read, the count, DragQueryFileA and W and the file calls per file, one clipboard write) | %.2f | in process, QueryPerformanceCounter, medians of %d alternate runs |" % (
-    batch["files"], batch["clipboard_lines"], batch["batch_seconds"] * 1000, batch["floor_seconds"] * 1000,
-    batch["batch_seconds"] / batch["floor_seconds"], wine["batch_repeats"]))
+for batch, repeats in ((wine["batch"], wine["batch_repeats"]), (wine["large_batch"], wine["large_repeats"])):
+    print("| drop batch of %d files (OnDropFiles, clipboard %d lines) | %.1f ms | %.1f ms (every call the batch must make: the edit box read, the names read in one pass, the file calls per file, one clipboard write) | %.2f | in process, QueryPerformanceCounter, medians of %d alternate runs |" % (
+        batch["files"], batch["clipboard_lines"], batch["batch_seconds"] * 1000, batch["floor_seconds"] * 1000,
+        batch["batch_seconds"] / batch["floor_seconds"], repeats))
+small, large = wine["batch"], wine["large_batch"]
+small_per_file = small["batch_seconds"] / small["files"] * 1e6
+large_per_file = large["batch_seconds"] / large["files"] * 1e6
+print("| time per file, batch of %d files | %.1f us | %.1f us (batch of %d files) | %.2f | the two rows above |" % (
+    large["files"], large_per_file, small_per_file, small["files"], large_per_file / small_per_file))
+memory = wine["large_memory"]
+texts = memory["text_bytes"] + memory["wide_text_bytes"]
+base = memory["peak_before"] + texts
+print("| peak working set during the batch of %d files | %.1f MiB | %.1f MiB (%.1f MiB before the batch + %.1f MiB, its CF_TEXT and CF_UNICODETEXT) | %.2f | GetProcessMemoryInfo PeakWorkingSetSize before and after one batch |" % (
+    memory["files"], memory["peak_after"] / 1048576, base / 1048576, memory["peak_before"] / 1048576,
+    texts / 1048576, memory["peak_after"] / base))
 size = "| Pindle.exe file size | %d bytes | %d bytes (%s) | %.2f | stat |"
 print(size % (wine["pindle_bytes"], wine["same_features_bytes"],
               "smallest program with exceptions, std::string, std::unique_ptr; built like Pindle.exe",

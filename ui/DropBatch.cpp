@@ -3,10 +3,12 @@
 #include "../store/Clipboard.h"
 #include "../tag/AnsiText.h"
 #include "../tag/ImageTag.h"
+#include "DroppedNames.h"
 #include "WarningBox.h"
 
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,18 +21,12 @@ void RunBatch(HWND window, HDROP drop, const char* templateText, bool confirmOnC
     std::string batchText;
     std::wstring wideBatchText;
     bool allHeld = true;
-    char fileName[MAX_PATH];
-    wchar_t wideFileName[MAX_PATH];
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, fileName, MAX_PATH);
-    for (UINT index = 0; index < count; ++index) {
-        if (DragQueryFileA(drop, index, fileName, MAX_PATH) == 0)
-            fileName[0] = '\0';
-        if (DragQueryFileW(drop, index, wideFileName, MAX_PATH) == 0)
-            wideFileName[0] = L'\0';
+    const std::vector<DroppedName> names = ReadDroppedNames(drop);
+    for (const DroppedName& name : names) {
         // Only the confirmation box asks; the tag maker makes its own test.
         if (confirmOnCopy)
-            allHeld = allHeld && IsHeldByCodePage(wideFileName);
-        ImageTag tag = MakeImageTag(fileName, wideFileName, templateText);
+            allHeld = allHeld && IsHeldByCodePage(name.wide.c_str());
+        ImageTag tag = MakeImageTag(name.ansi.c_str(), name.wide.c_str(), templateText);
         if (!tag.opened) {
             ShowOpenFailure(window, tag.failure);
             return;
@@ -54,11 +50,16 @@ void RunBatch(HWND window, HDROP drop, const char* templateText, bool confirmOnC
 
 void ProcessDroppedFiles(HWND window, HDROP drop, const char* templateText, bool confirmOnCopy)
 {
+    // The thread takes no messages until a box shows, so no WM_SETCURSOR
+    // puts the arrow back while the files are read; the cursor found is put
+    // back after the last box, whichever way the batch ended.
+    HCURSOR previousCursor = SetCursor(LoadCursorA(NULL, IDC_WAIT));
     try {
         RunBatch(window, drop, templateText, confirmOnCopy);
     } catch (const std::bad_alloc&) {
         // Out of memory: the batch is given up whole and the clipboard keeps
         // its text; nothing may unwind into the system's message dispatch.
     }
+    SetCursor(previousCursor);
     DragFinish(drop);
 }

@@ -53,7 +53,5 @@ struct OnDemand<Result(WINAPI*)(Arguments...)> {
     decltype(&function) function##Slot =                                                           \
         OnDemand<decltype(&function)>::Resolve<&function##Slot, function##Import>;
 
-PINDLE_ON_DEMAND(shell32, DragQueryFileA, 16)
-PINDLE_ON_DEMAND(shell32, DragQueryFileW, 16)
 PINDLE_ON_DEMAND(shell32, DragFinish, 4)
 PINDLE_ON_DEMAND(comctl32, InitCommonControls, 0)

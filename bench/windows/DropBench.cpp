@@ -1,17 +1,22 @@
 // One drop batch as the window procedures hand it over (OnDropFiles: the edit
 // box read, then ProcessDroppedFiles), against a floor that makes every call a
-// batch must: the edit box's text read into a new buffer, DragQueryFileA for
-// the count, then per file DragQueryFileA and DragQueryFileW, the same CreateFileA, GetFileSize, SetFilePointer, ReadFile and
-// CloseHandle calls, and at the end one clipboard write of both formats and
-// DragFinish. Runs them alternately and prints the median of each, in seconds,
-// as JSON:
+// batch must: the edit box's text read into a new buffer, the drop's names read
+// in one pass (ReadDroppedNames, as the batch reads them), per file the same
+// CreateFileA, GetFileSize, SetFilePointer, ReadFile and CloseHandle calls,
+// and at the end one clipboard write of both formats and DragFinish. Runs them
+// alternately and prints the median of each, in seconds, as JSON:
 //   DropBench PLAN [repeats]
+// With "memory" instead of repeats it runs one batch and prints the peak
+// working set before it (the window made, the drop handed over) and after it,
+// and the bytes of the two clipboard texts it left.
 // PLAN holds per file a Windows path line, then a line "count offset size ...".
 #include "../../store/Clipboard.h"
 #include "../../store/SettingsFile.h"
+#include "../../ui/DroppedNames.h"
 #include "../../ui/MainWindow.h"
 
 #include <windows.h>
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -82,16 +87,14 @@ unsigned long FloorBatch(const std::vector<PlannedFile>& files, HDROP drop)
     unsigned long delivered = 0;
     // The probe's largest read is the entries of one Exif APP1, under 64 KiB.
     static unsigned char buffer[65536];
-    char fileName[MAX_PATH];
-    wchar_t wideFileName[MAX_PATH];
     std::string text;
     std::wstring wideText;
     std::unique_ptr<char[]> templateText(new char[templateEdit.capacity + 1]);
     GetWindowTextA(templateEdit.hwnd, templateText.get(), templateEdit.capacity);
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, fileName, MAX_PATH);
-    for (UINT index = 0; index < count && index < files.size(); ++index) {
-        DragQueryFileA(drop, index, fileName, MAX_PATH);
-        DragQueryFileW(drop, index, wideFileName, MAX_PATH);
+    const std::vector<DroppedName> names = ReadDroppedNames(drop);
+    for (size_t index = 0; index < names.size() && index < files.size(); ++index) {
+        const char* fileName = names[index].ansi.c_str();
+        const wchar_t* wideFileName = names[index].wide.c_str();
         HANDLE handle = CreateFileA(fileName, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
         DWORD high = 0;
         GetFileSize(handle, &high);
@@ -110,6 +113,26 @@ unsigned long FloorBatch(const std::vector<PlannedFile>& files, HDROP drop)
     CopyToClipboard(text.c_str(), wideText.c_str());
     DragFinish(drop);
     return delivered;
+}
+
+// The bytes of one clipboard format's block, 0 if it is not there.
+size_t ClipboardBytes(UINT format)
+{
+    size_t bytes = 0;
+    if (OpenClipboard(NULL)) {
+        HANDLE data = GetClipboardData(format);
+        if (data != NULL)
+            bytes = GlobalSize(data);
+        CloseClipboard();
+    }
+    return bytes;
+}
+
+size_t PeakWorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters;
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
 }
 
 int CountClipboardLines()
@@ -148,7 +171,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     std::vector<PlannedFile> files = ReadPlan(argv[1]);
-    int repeats = argc > 2 ? std::atoi(argv[2]) : 5;
+    const bool memory = argc > 2 && std::strcmp(argv[2], "memory") == 0;
+    int repeats = argc > 2 && !memory ? std::atoi(argv[2]) : 5;
     if (files.empty())
         return 2;
 
@@ -158,6 +182,19 @@ int main(int argc, char** argv)
                                   instance, NULL);
     templateEdit.Create(parent, defaultTemplateText, 0, 0, 380, 24, WS_CHILD | ES_AUTOHSCROLL, 0);
     settingsBlock.confirmOnCopy = 0;
+
+    if (memory) {
+        HDROP drop = MakeDrop(files);
+        size_t before = PeakWorkingSet();
+        OnDropFiles(parent, reinterpret_cast<WPARAM>(drop));
+        size_t after = PeakWorkingSet();
+        int lines = CountClipboardLines();
+        std::printf("{\"files\": %u, \"peak_before\": %lu, \"peak_after\": %lu, \"text_bytes\": %lu, "
+                    "\"wide_text_bytes\": %lu, \"clipboard_lines\": %d}\n",
+                    unsigned(files.size()), (unsigned long)before, (unsigned long)after,
+                    (unsigned long)ClipboardBytes(CF_TEXT), (unsigned long)ClipboardBytes(CF_UNICODETEXT), lines);
+        return lines == int(files.size()) ? 0 : 1;
+    }
 
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);

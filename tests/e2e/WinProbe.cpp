@@ -85,9 +85,17 @@ std::string WideHex(const wchar_t* units)
     return Hex(bytes);
 }
 
+// Room for the whole text: a confirmation of thousands of lines included.
+size_t TextRoom(HWND window)
+{
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length);
+    return size_t(length) * 2 + 8192;
+}
+
 std::string WindowText(HWND window)
 {
-    std::vector<char> text(8192, '\0');
+    std::vector<char> text(TextRoom(window), '\0');
     SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
                         2000, NULL);
     return text.data();
@@ -96,7 +104,7 @@ std::string WindowText(HWND window)
 // The text as the window holds it, for names the code page cannot hold.
 std::string WideWindowTextHex(HWND window)
 {
-    std::vector<wchar_t> text(8192, L'\0');
+    std::vector<wchar_t> text(TextRoom(window), L'\0');
     SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
                         2000, NULL);
     return WideHex(text.data());

@@ -70,6 +70,11 @@ WIDE_IMAGES = [
     ("naïve résumé.png", "libjpeg-turbo/testorig.png", "na?ve r?sum?.png"),
 ]
 ANSI_NAMES = {name: ansi for name, _, ansi in WIDE_IMAGES}
+# The large drop: 10,000 files named NNNNN-NAME after these, in turn (held
+# names, one with '%', names the code page cannot hold), dropped in an order
+# that is neither theirs nor the alphabet's.
+LARGE_DROP = 10000
+LARGE_KINDS = [IMAGES[0][0], IMAGES[1][0], IMAGES[2][0], WIDE_IMAGES[0][0], WIDE_IMAGES[2][0]]
 CF_TEXT, CF_UNICODETEXT = 1, 13
 
 
@@ -113,6 +118,17 @@ def manifest_row(corpus_file):
     raise LookupError(corpus_file)
 
 
+def difference(got, want, room=300):
+    """got and want side by side; texts of a large drop from their first
+    difference on, so that a failure does not print megabytes."""
+    if not (isinstance(got, (str, bytes)) and type(got) is type(want)) or len(got) + len(want) < 4 * room:
+        return "\n      got  %r\n      want %r" % (got, want)
+    at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
+    start = max(0, at - room // 3)
+    return "\n      lengths %d and %d, first difference at %d:\n      got  ...%r\n      want ...%r" % (
+        len(got), len(want), at, got[start:start + room], want[start:start + room])
+
+
 class Results:
     def __init__(self):
         self.passed = 0
@@ -130,7 +146,9 @@ class Results:
         return ok
 
     def equal(self, name, got, want):
-        return self.check(name, got == want, "\n      got  %r\n      want %r" % (got, want))
+        if got == want:
+            return self.check(name, True)
+        return self.check(name, False, difference(got, want))
 
 
 def xdotool(*args):
@@ -257,11 +275,14 @@ class DragSource:
                                          *map(str, self.place)],
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
+        self.heard = {}  # line -> when it was last read
+        self.released = None  # when the last drag let go
         threading.Thread(target=self.read, daemon=True).start()
         self.expect("ready", 20)
 
     def read(self):
         for line in self.process.stdout:
+            self.heard[line.strip()] = time.time()
             self.lines.put(line.strip())
 
     def next_line(self, deadline):
@@ -321,6 +342,7 @@ class DragSource:
                 last_over = line
         if before_release is not None:
             before_release()
+        self.released = time.time()
         xdotool("mouseup", "1")
         self.expect("end", 30, seen)
         delivered = ("data %d" % len(paths)) in seen
@@ -852,6 +874,70 @@ class Run:
         r.check("main window enabled again", app.window(app.main["hwnd"])["enabled"])
         r.equal("clipboard still the second batch", app.clipboard(), second_text)
 
+    def large_drop(self):
+        """The large drop's paths in drop order, with its two clipboard texts;
+        the files are links to the images of the run."""
+        many = self.folder / "many"
+        if not many.exists():
+            many.mkdir()
+            for index in range(LARGE_DROP):
+                kind = LARGE_KINDS[index % len(LARGE_KINDS)]
+                os.link(self.folder / "images" / kind, many / ("%05d-%s" % (index, kind)))
+        order = [index * 7919 % LARGE_DROP for index in range(LARGE_DROP)]
+        paths, ansi, text = [], b"", ""
+        for index in order:
+            kind = LARGE_KINDS[index % len(LARGE_KINDS)]
+            name = "%05d-%s" % (index, kind)
+            width, height, size = self.images[kind]
+            paths.append(many / name)
+            ansi_name = sjis("%05d-" % index) + sjis(ANSI_NAMES.get(kind, kind))
+            ansi += expand(sjis(SAVED_TEMPLATE), ansi_name, width, height, size) + b"\r\n"
+            text += expand(SAVED_TEMPLATE, name, width, height, size) + "\r\n"
+        return paths, ansi, text
+
+    def test_large_drop(self):
+        """10,000 files dragged from the file manager at once: every line in
+        drop order in both formats, no box; then with the confirmation, whose
+        box is far taller than the screen, closed by Enter and by Esc."""
+        r, app = self.results, self.app
+        paths, want_ansi, want_text = self.large_drop()
+        r.check("confirm box unticked", self.tick(False))
+        sentinel = self.put_sentinel()
+        self.drop_paths(paths, app.drop_point())
+        copied = app.wait_for(lambda: app.clipboard() != sentinel, 60)
+        seconds = time.time() - self.source.released
+        fetched = self.source.heard.get("data %d" % len(paths), self.source.released) - self.source.released
+        print("      (10,000 files, from the release: list handed over at %+.2f s, clipboard written at %+.2f s)" % (
+            fetched, seconds))
+        r.check("clipboard written", copied)
+        r.equal("CF_TEXT: every line, in drop order", app.clipboard(), want_ansi)
+        r.equal("CF_UNICODETEXT: every line, in drop order", app.unicode_clipboard(), want_text)
+        r.equal("no box", app.settled_boxes(), [])
+
+        r.check("confirm box ticked", self.tick(True))
+        for press in ("Return", "Escape"):
+            r.group = "drop of 10,000 files confirmed, the box closed by %s" % press
+            self.put_sentinel()
+            self.drop_paths(paths, app.drop_point())
+            box = app.wait_box(60)
+            if self.check_box(box, COPIED_CAPTION, want_text, "none", app.main["hwnd"]):
+                print("      (the box: %d by %d px at %d, %d on a screen of %d by %d)" % (
+                    box["rect"][2], box["rect"][3], box["rect"][0], box["rect"][1], SCREEN[0], SCREEN[1]))
+                r.check("box taller than the screen", box["rect"][3] > SCREEN[1])
+                key(press)
+                def gone():
+                    state = self.probe.ask("state", box["hwnd"])
+                    return not state["exists"] or not state["visible"]
+                r.check("box closes with %s" % press, app.wait_for(gone, 10, 0.05))
+            r.equal("no box after the confirmation", app.settled_boxes(), [])
+            r.equal("CF_UNICODETEXT: every line", app.unicode_clipboard(), want_text)
+            r.equal("CF_TEXT: every line", app.clipboard(), want_ansi)
+            r.check("main window enabled again", app.window(app.main["hwnd"])["enabled"])
+        r.group = "drop of 10,000 files: the program goes on"
+        self.drop_and_expect_copy([IMAGES[1][0], IMAGES[0][0]], app.drop_point(), SAVED_TEMPLATE, True,
+                                  app.main["hwnd"])
+        r.check("confirm box unticked again", self.tick(False))
+
     def test_held_clipboard(self):
         """Another program holds the clipboard open during a drop: no box,
         not even with the confirm box ticked, and the clipboard keeps what
@@ -982,6 +1068,7 @@ def main():
             ("names outside the code page", run.test_wide_names),
             ("name outside the code page that cannot be opened", run.test_wide_open_failure),
             ("nested drop", run.test_nested_drop),
+            ("large drop", run.test_large_drop),
             ("clipboard held during a drop", run.test_held_clipboard),
             ("Esc and save", run.test_escape_and_save),
             ("keyword help", run.test_keyword_help),

@@ -145,6 +145,38 @@ TEST_F(DropBatch, UsesTheTemplateAndConfirmFlagItIsHanded)
     EXPECT_EQ(ControlText(templateEdit.hwnd), "from the box %n");
 }
 
+// The wait cursor from the batch's start through any box it shows, and the
+// cursor it found put back at its end, whichever way it ends.
+TEST_F(DropBatch, ShowsTheWaitCursorUntilItEndsAndPutsTheOldOneBack)
+{
+    const HCURSOR wait = LoadCursorA(NULL, IDC_WAIT);
+    const HCURSOR before = LoadCursorA(NULL, IDC_CROSS);
+    struct {
+        const char* name;
+        std::vector<std::string> files;
+        bool confirm;
+        size_t boxes;
+    } cases[] = {
+        {"confirmed batch", {"a.png", "b.gif"}, true, 1},
+        {"batch stopped by a warning", {"a.png", "missing.png", "b.gif"}, true, 1},
+        {"batch without a box", {"a.png", "b.gif"}, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> paths;
+        for (const std::string& name : c.files)
+            paths.push_back(folder.Path(name));
+        SetCursor(before);
+        std::vector<HCURSOR> whileBoxOpen;
+        BoxWatcher watcher;
+        watcher.onBox = [&](const ShownBox&) { whileBoxOpen.push_back(GetCursor()); };
+        ProcessDroppedFiles(windows->main, MakeDrop(paths), "%n", c.confirm);
+        ASSERT_EQ(whileBoxOpen.size(), c.boxes) << c.name;
+        if (c.boxes != 0)
+            EXPECT_EQ(whileBoxOpen[0], wait) << c.name << ": the batch's box opens under the wait cursor";
+        EXPECT_EQ(GetCursor(), before) << c.name << ": the cursor found is put back";
+    }
+}
+
 struct FailureCase {
     const char* name;
     std::vector<std::string> files;
@@ -229,6 +261,8 @@ TEST_F(DropBatch, NestedBatchInsideTheConfirmationBoxRunsToItsEnd)
 {
     settingsBlock.confirmOnCopy = 1;
     UseTemplate("%n %s");
+    const HCURSOR before = LoadCursorA(NULL, IDC_CROSS);
+    SetCursor(before);
     BoxWatcher watcher;
     int boxes = 0;
     std::string clipboardWhileOuterBoxOpen;
@@ -253,6 +287,7 @@ TEST_F(DropBatch, NestedBatchInsideTheConfirmationBoxRunsToItsEnd)
     EXPECT_EQ(OpenMessageBoxes(), 0) << "both boxes closed";
     EXPECT_TRUE(IsWindowEnabled(windows->main)) << "the outer box gave its owner back";
     EXPECT_EQ(ClipboardText(), "b.gif 40\r\n写真.png 33\r\n");
+    EXPECT_EQ(GetCursor(), before) << "each batch put back the cursor it found";
 }
 
 // A drop as the shell hands over names the code page cannot hold: UTF-16
