@@ -55,8 +55,16 @@ PREFS = {
     "browser.search.update": False,
     "browser.region.network.url": "",
     "browser.region.update.enabled": False,
-    # No other connection: no proxy, probes, prefetching or new-tab content.
-    "network.proxy.type": 0,
+    "datareporting.usage.uploadEnabled": False,
+    "toolkit.telemetry.newProfilePing.enabled": False,
+    "toolkit.telemetry.shutdownPingSender.enabled": False,
+    "toolkit.telemetry.firstShutdownPing.enabled": False,
+    "toolkit.telemetry.updatePing.enabled": False,
+    "toolkit.telemetry.bhrPing.enabled": False,
+    # No push service, probes, prefetching, DNS over HTTPS or new-tab content.
+    "dom.push.enabled": False,
+    "dom.push.connection.enabled": False,
+    "dom.push.serverURL": "",
     "network.captive-portal-service.enabled": False,
     "network.connectivity-service.enabled": False,
     "network.dns.disablePrefetch": True,
@@ -66,6 +74,23 @@ PREFS = {
     "browser.newtabpage.activity-stream.feeds.system.topstories": False,
     "browser.newtabpage.activity-stream.feeds.telemetry": False,
     "browser.newtabpage.activity-stream.telemetry": False,
+    "browser.newtabpage.activity-stream.showSponsored": False,
+    "browser.newtabpage.activity-stream.showSponsoredTopSites": False,
+    "browser.topsites.contile.enabled": False,
+    "browser.urlbar.quicksuggest.enabled": False,
+    "network.trr.mode": 5,
+    "network.dns.native_https_query": False,
+    "network.dns.forceResolve": "127.0.0.1",  # every name looked up is this one
+    # Whatever still reaches out meets a proxy where nothing listens; the
+    # page's report to 127.0.0.1 never goes through a proxy.
+    "network.proxy.type": 1,
+    "network.proxy.http": "127.0.0.1",
+    "network.proxy.http_port": 9,
+    "network.proxy.ssl": "127.0.0.1",
+    "network.proxy.ssl_port": 9,
+    "network.proxy.no_proxies_on": "",
+    "network.proxy.allow_hijacking_localhost": False,
+    "network.proxy.socks_remote_dns": True,
 }
 
 
@@ -130,11 +155,16 @@ def page_sizes(page, work, timeout):
     results = Results()
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), results.handler())
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    profile = tempfile.mkdtemp(prefix="firefox-profile-", dir=work)
+    # A home of its own too: Firefox will not start without a writable one
+    # (a service user's may not be), and the user's own stays untouched.
+    scratch = tempfile.mkdtemp(prefix="firefox-", dir=work)
+    profile, home = os.path.join(scratch, "profile"), os.path.join(scratch, "home")
+    os.makedirs(profile)
+    os.makedirs(home)
     log_path = os.path.join(work, "firefox.log")
     report = f"http://127.0.0.1:{server.server_address[1]}/"
     url = "file://" + os.path.abspath(page) + "?" + urllib.parse.urlencode({"report": report})
-    env = dict(os.environ, MOZ_HEADLESS="1")
+    env = dict(os.environ, MOZ_HEADLESS="1", HOME=home)
     env.pop("DISPLAY", None)  # headless: not the test session's display
     started = time.monotonic()
     try:
@@ -157,7 +187,7 @@ def page_sizes(page, work, timeout):
     finally:
         server.shutdown()
         server.server_close()
-        shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(scratch, ignore_errors=True)
     posted = json.loads(results.body.decode("utf-8"))
     if isinstance(posted, dict) and "error" in posted:
         raise RuntimeError(f"the page's script failed in Firefox: {posted['error']}")
