@@ -157,7 +157,7 @@ def page_sizes(page, work, timeout):
     threading.Thread(target=server.serve_forever, daemon=True).start()
     # A home of its own too: Firefox will not start without a writable one
     # (a service user's may not be), and the user's own stays untouched.
-    scratch = tempfile.mkdtemp(prefix="firefox-", dir=work)
+    scratch = os.path.abspath(tempfile.mkdtemp(prefix="firefox-", dir=work))
     profile, home = os.path.join(scratch, "profile"), os.path.join(scratch, "home")
     os.makedirs(profile)
     os.makedirs(home)
@@ -188,7 +188,10 @@ def page_sizes(page, work, timeout):
         server.shutdown()
         server.server_close()
         shutil.rmtree(scratch, ignore_errors=True)
-    posted = json.loads(results.body.decode("utf-8"))
+    try:
+        posted = json.loads(results.body.decode("utf-8"))
+    except ValueError as error:
+        raise RuntimeError(f"the page posted what is not JSON ({error}): {results.body[:200]!r}")
     if isinstance(posted, dict) and "error" in posted:
         raise RuntimeError(f"the page's script failed in Firefox: {posted['error']}")
     return posted
