@@ -58,17 +58,17 @@ def which_cannot_decode(chromium, firefox):
     return None
 
 
-def gif_frame_past_screen(row, data, chromium, firefox):
+def gif_frame_past_screen(row, data):
     outside = row.get("data-gif-frame-outside")
     return f"GIF frame past the screen ({outside})" if outside else None
 
 
-def arithmetic_jpeg(row, data, chromium, firefox):
+def arithmetic_jpeg(row, data):
     marker = jpeg_frame_marker(data)
     return f"arithmetic-coded JPEG (SOF {marker:02X})" if marker in ARITHMETIC_FRAMES else None
 
 
-def gif_without_frame(row, data, chromium, firefox):
+def gif_without_frame(row, data):
     if data[:3] != b"GIF":
         return None
     frame = gif_first_frame(data)
@@ -89,7 +89,7 @@ def cause(row, path, chromium, firefox):
     with open(path, "rb") as f:
         data = f.read()
     for case in CAUSES:
-        found = case(row, data, chromium, firefox)
+        found = case(row, data)
         if found:
             decoder = which_cannot_decode(chromium, firefox)
             return found + (f": {decoder}" if decoder else "")
