@@ -1,6 +1,16 @@
-// Runs after every image has loaded or failed: compares each tag's width and
-// height with what Chromium draws and writes the verdict into the row.
+// Runs after every image has loaded or failed. In Chromium (no query): compares
+// each tag's width and height with what Chromium draws and writes the verdict
+// into the row. Given ?report=URL (Firefox, which cannot dump the DOM): posts
+// every row's sizes there instead.
 window.addEventListener("load", function () {
+    var report = new URLSearchParams(location.search).get("report");
+    if (report)
+        postSizes(report);
+    else
+        judgeRows();
+});
+
+function judgeRows() {
     var passed = 0, failed = 0;
     var rows = document.querySelectorAll(".row");
     for (var i = 0; i < rows.length; i++) {
@@ -10,6 +20,9 @@ window.addEventListener("load", function () {
         out.className = "verdict";
         out.setAttribute("data-verdict", verdict.verdict);
         out.setAttribute("data-detail", verdict.detail);
+        var img = row.querySelector("img");
+        if (img)
+            out.setAttribute("data-natural", img.naturalWidth + "x" + img.naturalHeight);
         row.appendChild(out);
         if (row.hasAttribute("data-control"))
             continue;  // wrong on purpose: not an image's result
@@ -21,7 +34,31 @@ window.addEventListener("load", function () {
     summary.setAttribute("data-failed", failed);
     summary.textContent = passed + " passed, " + failed + " failed";
     document.body.appendChild(summary);
-});
+}
+
+// Firefox fires load at the header's size and may give 0 x 0 later, once it
+// finds it cannot decode the image: the sizes are read after decode() settles,
+// the size at load kept beside them.
+function postSizes(report) {
+    var rows = Array.prototype.slice.call(document.querySelectorAll(".row"));
+    Promise.all(rows.map(function (row) {
+        var img = row.querySelector("img");
+        if (!img)
+            return {file: row.getAttribute("data-file"), src: null};
+        var atLoad = img.naturalWidth + "x" + img.naturalHeight;
+        return img.decode().then(function () { return null; }, function (error) { return error.name; })
+            .then(function (decodeError) {
+                return {file: row.getAttribute("data-file"), src: img.getAttribute("src"),
+                        tag: img.getAttribute("width") + "x" + img.getAttribute("height"), atLoad: atLoad,
+                        natural: img.naturalWidth + "x" + img.naturalHeight, decodeError: decodeError};
+            });
+    })).catch(function (error) {
+        return {error: String(error)};
+    }).then(function (body) {
+        fetch(report, {method: "POST", mode: "no-cors", headers: {"Content-Type": "text/plain"},
+                       body: JSON.stringify(body)});
+    });
+}
 
 function judge(row) {
     var images = row.querySelectorAll("img");
