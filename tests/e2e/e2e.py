@@ -191,7 +191,14 @@ def screenshot(name, rect, margin=4):
 
 
 def xclip_bytes(target):
-    run = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target], capture_output=True, timeout=10)
+    """The selection's bytes as target, or None. A request made while Wine
+    hands the selection from one owner to the next can go unanswered: such a
+    read gives None too, and the waits below ask again."""
+    try:
+        run = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target], capture_output=True,
+                             timeout=3)
+    except subprocess.TimeoutExpired:
+        return None
     return run.stdout if run.returncode == 0 else None
 
 
@@ -200,7 +207,7 @@ def xclip_text():
     return None if data is None else data.decode("utf-8", "replace")
 
 
-def wait_xclip(want, timeout=5):
+def wait_xclip(want, timeout=10):
     """The X11 clipboard text once it is want, or the last text read: Wine
     takes the X selection a moment after the program stored its text."""
     deadline = time.time() + timeout
