@@ -19,18 +19,19 @@ void RunBatch(HWND window, HDROP drop, const char* templateText, bool confirmOnC
     std::string batchText;
     std::wstring wideBatchText;
     bool allHeld = true;
-    char fileName[MAX_PATH];
-    wchar_t wideFileName[MAX_PATH];
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, fileName, MAX_PATH);
+    std::string fileName;
+    std::wstring wideFileName;
+    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, NULL, 0);
     for (UINT index = 0; index < count; ++index) {
-        if (DragQueryFileA(drop, index, fileName, MAX_PATH) == 0)
-            fileName[0] = '\0';
-        if (DragQueryFileW(drop, index, wideFileName, MAX_PATH) == 0)
-            wideFileName[0] = L'\0';
+        // Each name asked for its length first, so a long one comes whole.
+        fileName.assign(DragQueryFileA(drop, index, NULL, 0), '\0');
+        fileName.resize(DragQueryFileA(drop, index, &fileName[0], UINT(fileName.size() + 1)));
+        wideFileName.assign(DragQueryFileW(drop, index, NULL, 0), L'\0');
+        wideFileName.resize(DragQueryFileW(drop, index, &wideFileName[0], UINT(wideFileName.size() + 1)));
         // Only the confirmation box asks; the tag maker makes its own test.
         if (confirmOnCopy)
-            allHeld = allHeld && IsHeldByCodePage(wideFileName);
-        ImageTag tag = MakeImageTag(fileName, wideFileName, templateText);
+            allHeld = allHeld && IsHeldByCodePage(wideFileName.c_str());
+        ImageTag tag = MakeImageTag(fileName.c_str(), wideFileName.c_str(), templateText);
         if (!tag.opened) {
             ShowOpenFailure(window, tag.failure);
             return;
