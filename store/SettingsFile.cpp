@@ -157,13 +157,14 @@ int ReplaceByCopy(const Char* temporaryName, const Char* fileName, const void* d
 // file has it yet.
 std::wstring MakeTemporaryFile(const std::wstring& folder)
 {
-    const std::wstring stem = folder + L"\\Qd" + std::to_wstring(GetCurrentProcessId()) + L"-";
     for (unsigned count = 0; count < 1000; ++count) {
-        std::wstring name = stem + std::to_wstring(count) + L".tmp";
-        HANDLE file = OpenFile(name.c_str(), GENERIC_WRITE, CREATE_NEW);
+        wchar_t name[40];
+        wsprintfW(name, L"\\Qd%lu-%u.tmp", GetCurrentProcessId(), count);
+        const std::wstring path = folder + name;
+        HANDLE file = OpenFile(path.c_str(), GENERIC_WRITE, CREATE_NEW);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
-            return name;
+            return path;
         }
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             break;
