@@ -3,6 +3,7 @@
 #include "../store/Clipboard.h"
 #include "../tag/ImageTag.h"
 #include "../ui/WarningBox.h"
+#include "../tag/LongPath.h"
 #include "CommandLine.h"
 
 namespace {
@@ -17,13 +18,20 @@ std::basic_string<Char> PathOfTail(const Char* tail)
 
 }  // namespace
 
-bool CutCommandLinePath(const char* commandLine, const wchar_t* wideCommandLine, CommandLinePath& cut)
+bool CutCommandLinePath(const char* commandLine, const wchar_t* wideCommandLine, const std::wstring& programFolder,
+                        CommandLinePath& cut)
 {
     const char* tail = FindCommandTail(commandLine);
     if (*tail == '\0')
         return false;
     cut.path = PathOfTail(tail);
     cut.widePath = PathOfTail(FindCommandTail(wideCommandLine));
+    // A relative path is the program folder's. Joined, it may pass 259
+    // units, where the current directory can no longer be trusted to hold
+    // the folder: the long road then gets it joined whole.
+    if (!programFolder.empty() && !cut.widePath.empty() && IsPlainRelative(cut.widePath.c_str()) &&
+        programFolder.size() + 1 + cut.widePath.size() > shortPathLimit)
+        cut.widePath = programFolder + L"\\" + cut.widePath;
     return true;
 }
 

@@ -47,7 +47,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     LoadSettings();
     CommandLinePath commandLinePath;
-    if (CutCommandLinePath(GetCommandLineA(), GetCommandLineW(), commandLinePath)) {
+    if (CutCommandLinePath(GetCommandLineA(), GetCommandLineW(), settingsFile.folder, commandLinePath)) {
         RunCommandLine(commandLinePath, settingsBlock.templateText);
         return 0;
     }

@@ -1,7 +1,9 @@
 #include "SettingsFile.h"
 
 #include "../tag/AnsiText.h"
+#include "../tag/LongPath.h"
 #include "../tag/PathText.h"
+#include "../tag/WholePath.h"
 
 #include <cstring>
 
@@ -13,34 +15,94 @@ const char defaultTemplateText[] = "<img src=\"%n\" width=\"%w\" height=\"%h\" a
 SettingsBlock settingsBlock;
 SettingsFile settingsFile("Quill.dat", &settingsBlock, sizeof settingsBlock);
 
+namespace {
+
+// GetTempFileName's names, "Qd" and four hex digits, ".tmp": the longest name
+// the program makes in its folder.
+const size_t temporaryNameLength = 10;
+
+// The program's own path, whatever its length: the buffer grows until the
+// path fits.
+std::wstring ModuleFileName()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameW(NULL, &path[0], DWORD(path.size()));
+        if (length == 0)
+            return std::wstring();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    long lastBackslash = FindLastBackslash(path.c_str());
+    return path.substr(0, lastBackslash < 0 ? 0 : size_t(lastBackslash));
+}
+
+}  // namespace
+
 SettingsFile::SettingsFile(const char* name, void* settingsBlockAddress, DWORD size)
 {
+    const std::wstring module = ModuleFileName();
+    folder = FolderOf(module);
+    lstrcpynA(fileName, name, 261);
+    block = settingsBlockAddress;
+    blockSize = size;
+    directory[0] = '\0';
+    // A folder whose files pass 259 units is no current directory Windows
+    // sets unless its long-path setting is on: the file goes by its whole
+    // path instead, and the current directory stays as the program found it.
+    if (folder.size() + 1 + temporaryNameLength > shortPathLimit) {
+        wholeFileName = ExtendedWholePath((folder + L"\\" + WidenAnsi(name)).c_str());
+        return;
+    }
     GetModuleFileNameA(NULL, directory, 260);
     directory[260] = '\0';
     long lastBackslash = FindLastBackslash(directory, IsAnsiLeadByte);
     directory[lastBackslash < 0 ? 0 : lastBackslash] = '\0';
     // The ANSI path of a folder named José is Jose: a look-alike folder, or
     // none. Such a folder is entered by its UTF-16 name.
-    wchar_t wideDirectory[261];
-    GetModuleFileNameW(NULL, wideDirectory, 260);
-    wideDirectory[260] = L'\0';
-    if (IsHeldByCodePage(wideDirectory)) {
+    if (IsHeldByCodePage(module.c_str()))
         SetCurrentDirectoryA(directory);
-    } else {
-        long wideLastBackslash = FindLastBackslash(static_cast<const wchar_t*>(wideDirectory));
-        wideDirectory[wideLastBackslash < 0 ? 0 : wideLastBackslash] = L'\0';
-        SetCurrentDirectoryW(wideDirectory);
-    }
-    lstrcpynA(fileName, name, 261);
-    block = settingsBlockAddress;
-    blockSize = size;
+    else
+        SetCurrentDirectoryW(folder.c_str());
 }
 
-int SettingsFile::Read()
+SettingsFile::SettingsFile(const std::wstring& path, void* settingsBlockAddress, DWORD size)
+    : block(settingsBlockAddress), blockSize(size), folder(FolderOf(path)), wholeFileName(ExtendedWholePath(path.c_str()))
 {
-    if (fileName[0] == '\0')
-        return 1;
-    HANDLE file = CreateFileA(fileName, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    directory[0] = '\0';
+    lstrcpynA(fileName, ToAnsiWithoutBestFit(FindFileName(path.c_str())).c_str(), 261);
+}
+
+namespace {
+
+HANDLE OpenFile(const char* path, DWORD access, DWORD disposition)
+{
+    return CreateFileA(path, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
+HANDLE OpenFile(const wchar_t* path, DWORD access, DWORD disposition)
+{
+    return CreateFileW(path, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
+DWORD AttributesOf(const char* path) { return GetFileAttributesA(path); }
+DWORD AttributesOf(const wchar_t* path) { return GetFileAttributesW(path); }
+BOOL MoveOver(const char* from, const char* to) { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); }
+BOOL MoveOver(const wchar_t* from, const wchar_t* to) { return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); }
+BOOL Delete(const char* path) { return DeleteFileA(path); }
+BOOL Delete(const wchar_t* path) { return DeleteFileW(path); }
+
+template <typename Char>
+int ReadBlock(const Char* path, void* block, DWORD blockSize)
+{
+    HANDLE file = OpenFile(path, GENERIC_READ, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE)
         return 2;
     DWORD bytesRead = 0;
@@ -49,28 +111,28 @@ int SettingsFile::Read()
     return 0;
 }
 
-namespace {
-
 // Windows refuses to replace a read-only file or one another program holds
 // open; the check is made here too so the answer does not depend on how the
 // file system carries out the rename.
-bool MayReplace(const char* fileName)
+template <typename Char>
+bool MayReplace(const Char* fileName)
 {
-    DWORD attributes = GetFileAttributesA(fileName);
+    DWORD attributes = AttributesOf(fileName);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
         return false;
-    HANDLE existing = CreateFileA(fileName, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE existing = OpenFile(fileName, GENERIC_WRITE, OPEN_EXISTING);
     if (existing == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(existing);
     return true;
 }
 
-bool WriteWholeFile(const char* path, const void* data, DWORD size)
+template <typename Char>
+bool WriteWholeFile(const Char* path, const void* data, DWORD size)
 {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE file = OpenFile(path, GENERIC_WRITE, CREATE_ALWAYS);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
@@ -78,7 +140,48 @@ bool WriteWholeFile(const char* path, const void* data, DWORD size)
     return CloseHandle(file) && complete;
 }
 
+// The new copy, already made under temporaryName, is filled and renamed
+// over fileName; a copy that does not get there is deleted.
+template <typename Char>
+int ReplaceByCopy(const Char* temporaryName, const Char* fileName, const void* data, DWORD size)
+{
+    if (!WriteWholeFile(temporaryName, data, size) || !MoveOver(temporaryName, fileName)) {
+        Delete(temporaryName);
+        return 2;
+    }
+    return 0;
+}
+
+// GetTempFileNameW takes no folder past 246 units: the name is made here,
+// in the same folder, from the process id and a count, and taken only if no
+// file has it yet.
+std::wstring MakeTemporaryFile(const std::wstring& folder)
+{
+    for (unsigned count = 0; count < 1000; ++count) {
+        wchar_t name[40];
+        wsprintfW(name, L"\\Qd%lu-%u.tmp", GetCurrentProcessId(), count);
+        const std::wstring path = folder + name;
+        HANDLE file = OpenFile(path.c_str(), GENERIC_WRITE, CREATE_NEW);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return path;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return std::wstring();
+}
+
 }  // namespace
+
+int SettingsFile::Read()
+{
+    if (fileName[0] == '\0')
+        return 1;
+    if (!wholeFileName.empty())
+        return ReadBlock(wholeFileName.c_str(), block, blockSize);
+    return ReadBlock(fileName, block, blockSize);
+}
 
 // The block goes to a new file in the same folder first, and only a complete,
 // flushed copy replaces Quill.dat, so a full disk or a crash mid-save leaves
@@ -87,26 +190,29 @@ int SettingsFile::Write()
 {
     if (fileName[0] == '\0')
         return 1;
+    if (!wholeFileName.empty()) {
+        if (!MayReplace(wholeFileName.c_str()))
+            return 2;
+        const std::wstring temporaryName = MakeTemporaryFile(FolderOf(wholeFileName));
+        if (temporaryName.empty())
+            return 2;
+        return ReplaceByCopy(temporaryName.c_str(), wholeFileName.c_str(), block, blockSize);
+    }
     if (!MayReplace(fileName))
         return 2;
     // The new copy goes beside the file, so the replace is a rename within
     // one folder and never a copy across drives.
-    char folder[261];
-    lstrcpynA(folder, fileName, sizeof folder);
-    long lastBackslash = FindLastBackslash(folder, IsAnsiLeadByte);
+    char folderName[261];
+    lstrcpynA(folderName, fileName, sizeof folderName);
+    long lastBackslash = FindLastBackslash(folderName, IsAnsiLeadByte);
     if (lastBackslash < 0)
-        lstrcpyA(folder, ".");
+        lstrcpyA(folderName, ".");
     else
-        folder[lastBackslash + 1] = '\0';
+        folderName[lastBackslash + 1] = '\0';
     char temporaryName[MAX_PATH];
-    if (!GetTempFileNameA(folder, "Qd", 0, temporaryName))
+    if (!GetTempFileNameA(folderName, "Qd", 0, temporaryName))
         return 2;
-    if (!WriteWholeFile(temporaryName, block, blockSize) ||
-        !MoveFileExA(temporaryName, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temporaryName);
-        return 2;
-    }
-    return 0;
+    return ReplaceByCopy(temporaryName, fileName, block, blockSize);
 }
 
 void LoadSettings()

@@ -26,8 +26,13 @@ struct ImageTag {
 // and the ANSI text's %n is the UTF-16 file name without best fit. The UTF-16
 // text is the widened template filled with the UTF-16 name.
 //
+// A widePath longer than 259 units is opened by its whole path in \\?\ form
+// (WholePath.h), both %n are made from its UTF-16 name, the ANSI one as for a
+// name the code page lacks.
+//
 // A file that cannot be opened gives opened false and the warning: "ファイルの
 // オープンに失敗しました。\nファイル名 : " and the path, cut at 259 bytes (held
-// path) or 259 UTF-16 units (not held) without parting a character.
-// std::bad_alloc passes through.
+// path) or 259 UTF-16 units (not held) without parting a character; a path
+// longer than 259 units shows its start, "…" and its file name instead, in
+// ANSI when the code page holds it. std::bad_alloc passes through.
 ImageTag MakeImageTag(const char* path, const wchar_t* widePath, const char* templateText);

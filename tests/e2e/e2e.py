@@ -190,6 +190,10 @@ def screenshot(name, rect, margin=4):
     return path
 
 
+def wine_path(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
 def xclip_bytes(target):
     """The selection's bytes as target, or None. A request made while Wine
     hands the selection from one owner to the next can go unanswered: such a
@@ -813,6 +817,122 @@ class Run:
             self.expect_open_failure(OPEN_FAILURE + wine_path, owner, shot, sentinel)
         shutil.copy(CORPUS / corpus_file, vanishing)
 
+    def long_folder(self, length, top):
+        """A folder of the e2e run whose Windows path is at least length
+        units: levels of ASCII letters, each under the 255 bytes a Unix name
+        may have, and one level 表ソ, whose second bytes are 5C in code page
+        932."""
+        folder = self.folder / top / "表ソ"
+        level = 0
+        while len(wine_path(folder)) < length:
+            folder = folder / (chr(ord("a") + level % 26) * 100)
+            level += 1
+        folder.mkdir(parents=True, exist_ok=True)
+        return folder
+
+    def test_long_paths(self):
+        """Files in folders of 300, 600 and 1,200 units, named inside and
+        outside the code page, dragged from the file manager: each is tagged
+        by its own file, and a missing one's warning shows its path's start,
+        "…" and its name."""
+        r, app = self.results, self.app
+        self.show_popup()
+        r.check("confirm box unticked", self.tick(False))
+        names = [IMAGES[1][0], WIDE_IMAGES[0][0], IMAGES[0][0], WIDE_IMAGES[2][0]]
+        paths = []
+        for length, name in zip((300, 600, 1200, 1200), names):
+            folder = self.long_folder(length, "long")
+            shutil.copy(self.folder / "images" / name, folder / name)
+            paths.append(folder / name)
+        r.check("the longest path passes 1,200 units", len(wine_path(paths[-1])) > 1200, len(wine_path(paths[-1])))
+        for label, target in (("main window", app.drop_point()), ("popup", app.popup_point())):
+            r.group = "long paths dropped on the %s" % label
+            self.put_sentinel()
+            self.drop_paths(paths, target)
+            want_text = self.expected_unicode_batch(names, SAVED_TEMPLATE)
+            app.wait_for(lambda: app.unicode_clipboard() == want_text, 10)
+            r.equal("CF_UNICODETEXT, the true names", app.unicode_clipboard(), want_text)
+            r.equal("CF_TEXT bytes, '?' for what the code page lacks", app.clipboard(),
+                    self.expected_batch(names, SAVED_TEMPLATE))
+            r.equal("no box", app.settled_boxes(), [])
+        for name, wide in (("消えた画像.png", False), ("café-gone.png", True)):
+            r.group = "missing file in a folder of 600 units, %s" % ("outside the code page" if wide else "held")
+            missing = self.long_folder(600, "long") / name
+            whole = wine_path(missing)
+            sentinel = self.put_sentinel()
+            self.drop_paths([paths[0], missing], app.drop_point())
+            box = app.wait_box()
+            if not r.check("a box appeared", box is not None):
+                continue
+            prefix = OPEN_FAILURE
+            if wide:
+                shown = box["wmessage"]
+            else:
+                shown = box["message_bytes"].decode("cp932")
+                r.check("an ANSI box", box["message_bytes"].startswith(sjis(prefix)), box["message_bytes"][:60])
+            r.check("the prefix", shown.startswith(prefix), shown[:60])
+            path = shown[len(prefix):]
+            start, _, shown_name = path.partition("…")
+            r.equal("the file name after …", shown_name, name)
+            r.check("the path's own start", whole.startswith(start) and len(start) > 100, start)
+            r.check("within 259 units", len(path.encode("cp932" if not wide else "utf-16-le")) <=
+                    (259 if not wide else 518), len(path))
+            r.equal("box caption", box["wtext"], "Pindle")
+            # The box's one line of 259 units is wider than the screen, so
+            # its icon lies off it and cannot be read from the pixels.
+            r.check("box wider than the screen", box["rect"][2] > SCREEN[0], box["rect"])
+            if not wide:
+                screenshot("13-long-path-open-failure", box["rect"])
+            under = self.probe.ask("toplevel", *centre(box))
+            r.check("box closes with OK", app.press_ok(box))
+            # The next drag must not meet the box's X window still mapped.
+            if under:
+                app.wait_for(lambda: "IsViewable" not in subprocess.run(
+                    ["xwininfo", "-id", str(under["xid"])], capture_output=True, text=True).stdout, 5)
+            r.equal("clipboard unchanged", app.clipboard(), sentinel)
+
+    def test_long_program_folder(self):
+        """Pindle.exe in a folder of 1,200 units: it reads its Quill.dat
+        there, saves a new template there through its copy and the rename,
+        and the command-line road started there reads what was saved."""
+        r, app = self.results, self.app
+        self.show_popup(False)
+        folder = self.long_folder(1200, "program")
+        shutil.copy(self.folder / "Pindle.exe", folder / "Pindle.exe")
+        stored = sjis(SAVED_TEMPLATE).ljust(1024, b"\0") + b"\1"
+        (folder / "Quill.dat").write_bytes(stored)
+        shutil.copy(self.folder / "images" / IMAGES[0][0], folder / IMAGES[0][0])
+        other = Pindle(folder, self.probe)
+        try:
+            if not r.check("main window shown", other.main is not None):
+                return
+            edit = other.controls()[CONTROL["template_edit"]]
+            r.equal("the stored template in the edit box", edit["text"], SAVED_TEMPLATE)
+            r.equal("the stored confirm byte", other.controls()[CONTROL["confirm_check"]]["check"], 1)
+            typed = "long %n %wx%h"
+            click(centre(edit))
+            key("End")
+            key("shift+Home")
+            xdotool("type", "--delay", "30", typed)
+            other.wait_for(lambda: other.controls()[CONTROL["template_edit"]]["text"] == typed, 5)
+            click(centre(other.controls()[CONTROL["save_button"]]))
+            box = other.wait_box()
+            if self.check_box(box, "Pindle", sjis(SAVED_TEXT), "information", other.main["hwnd"]):
+                r.check("box closes with OK", other.press_ok(box))
+            saved = (folder / "Quill.dat").read_bytes()
+            r.equal("Quill.dat saved in the long folder", saved[:saved.index(b"\0")], sjis(typed))
+            r.equal("Quill.dat size", len(saved), 1025)
+            r.equal("no copy left beside it", sorted(path.name for path in folder.glob("Qd*")), [])
+        finally:
+            other.stop()
+        sentinel = self.put_sentinel()
+        subprocess.run([str(WINE_RUN), str(folder / "Pindle.exe"), IMAGES[0][0]], cwd="/", timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        width, height, size = self.images[IMAGES[0][0]]
+        want = expand(sjis(typed), sjis(IMAGES[0][0]), width, height, size)
+        app.wait_for(lambda: app.clipboard() != sentinel, 5)
+        r.equal("the command-line road there tags with the saved template", app.clipboard(), want)
+
     def test_open_failure(self):
         r, app = self.results, self.app
         self.show_popup()
@@ -1074,6 +1194,8 @@ def main():
             ("file that cannot be opened", run.test_open_failure),
             ("names outside the code page", run.test_wide_names),
             ("name outside the code page that cannot be opened", run.test_wide_open_failure),
+            ("long paths", run.test_long_paths),
+            ("program in a long folder", run.test_long_program_folder),
             ("nested drop", run.test_nested_drop),
             ("large drop", run.test_large_drop),
             ("clipboard held during a drop", run.test_held_clipboard),

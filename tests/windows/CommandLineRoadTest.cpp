@@ -245,6 +245,62 @@ INSTANTIATE_TEST_SUITE_P(Names, WideCommandLineRoad, testing::Values(
     WideRoadCase{"quoted with a blank after: one path, its last unit cut", L"\"@\\smile\U0001F600.gif\" ", "",
                  L"@\\smile\U0001F600.gif\"", warns}));
 
+// Paths past 259 units in folders of 300, 600 and 1,200 units, absolute or
+// relative to the program's folder, named inside and outside the code page.
+TEST(CommandLineRoadLongPaths, AreTaggedByTheirWholePathOrWarnWithTheirName)
+{
+    TempFolder folder;
+    WriteBytes(folder.Path("Quill.dat"), fields);
+    const std::wstring program = Widen(folder.path);
+    for (size_t length : {300, 600, 1200}) {
+        const std::wstring deep = DeepFolder(program, length);
+        const std::wstring relative = deep.substr(program.size() + 1);
+        WriteNamesOutsideCodePage(deep);
+        WriteBytes(deep + L"\\\u5199\u771F.png", PngBytes(7, 8, 90));
+        struct {
+            std::wstring tail;
+            std::string expected;       // CF_TEXT, or the end of the ANSI warning
+            std::wstring wideExpected;  // CF_UNICODETEXT, or the end of the UTF-16 warning
+            bool fails;
+        } cases[] = {
+            {L"\"" + deep + L"\\caf\u00E9.png\"", "caf?.png|1|2|40", L"caf\u00E9.png|1|2|40", ok},
+            {deep + L"\\\u5199\u771F.png", "写真.png|7|8|90", L"\u5199\u771F.png|7|8|90", ok},
+            {relative + L"\\smile\U0001F600.gif", "smile??.gif|300|200|60", L"smile\U0001F600.gif|300|200|60", ok},
+            {L"\"" + relative + L"\\cafe.png\"", "cafe.png|640|480|1234", L"cafe.png|640|480|1234", ok},
+            {deep + L"\\\u6D88\u3048\u305F.png", "…消えた.png", L"", warns},
+            {L"\"" + deep + L"\\caf\u00E9-gone.png\"", "", L"\u2026caf\u00E9-gone.png", warns},
+        };
+        for (const auto& c : cases) {
+            SetClipboardText(before);
+            TempFolder elsewhere;
+            PindleRun run = RunPindle(program, c.tail, Widen(elsewhere.path));
+            ASSERT_TRUE(run.finished);
+            EXPECT_EQ(run.exitCode, 0u);
+            if (!c.fails) {
+                EXPECT_TRUE(run.boxes.empty()) << length << " " << c.expected;
+                EXPECT_EQ(ClipboardText(), c.expected) << length;
+                EXPECT_EQ(ClipboardUnicodeText(), c.wideExpected) << length;
+                continue;
+            }
+            ASSERT_EQ(run.boxes.size(), 1u) << length;
+            const SeenMessageBox& box = run.boxes[0];
+            const std::wstring prefix = Widen(openFailure);
+            EXPECT_EQ(box.wideText.compare(0, prefix.size(), prefix), 0);
+            if (!c.expected.empty()) {
+                const std::string& text = box.text;
+                EXPECT_EQ(text.substr(text.size() - c.expected.size()), c.expected) << "the ANSI box " << text;
+                EXPECT_LE(text.size(), openFailure.size() + 259);
+            } else {
+                const std::wstring& text = box.wideText;
+                EXPECT_EQ(text.substr(text.size() - c.wideExpected.size()), c.wideExpected);
+                EXPECT_EQ(text.size(), prefix.size() + 259);
+            }
+            EXPECT_EQ(box.caption, "Pindle");
+            EXPECT_EQ(ClipboardText(), before);
+        }
+    }
+}
+
 // Started from a folder named José, whose ANSI form is the look-alike Jose:
 // Quill.dat and relative names must come from José itself.
 TEST(CommandLineRoadSettings, AProgramFolderTheCodePageCannotHoldIsEnteredByItsOwnName)

@@ -422,4 +422,24 @@ TEST_F(WideDropBatch, ANameTheCodePageCannotHoldThatCannotBeOpenedIsWarnedInUtf1
     EXPECT_EQ(ClipboardUnicodeText(), L"before");
 }
 
+// Names past 260 units come whole from the drop, in both widths.
+TEST_F(WideDropBatch, NamesInFoldersPast259UnitsAreTaggedByTheirOwnFile)
+{
+    settingsBlock.confirmOnCopy = 1;
+    UseTemplate("%n %wx%h %s");
+    const std::wstring base = Widen(folder.path);
+    std::vector<std::wstring> names;
+    for (size_t length : {300, 600, 1200}) {
+        const std::wstring deep = DeepFolder(base, length);
+        WriteNamesOutsideCodePage(deep);
+        names.push_back(deep.substr(base.size() + 1) + (length == 600 ? L"\\cafe.png" : L"\\caf\u00E9.png"));
+    }
+    auto boxes = DropWide(names, windows->main);
+    const std::wstring wide = L"caf\u00E9.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf\u00E9.png 1x2 40\r\n";
+    EXPECT_EQ(ClipboardText(), "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf?.png 1x2 40\r\n");
+    EXPECT_EQ(ClipboardUnicodeText(), wide);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second.text, wide) << "the confirmation shows the true names";
+}
+
 }  // namespace

@@ -180,33 +180,92 @@ TEST(MakeImageTag, FailedOpenOfANameTheCodePageCannotHoldGivesTheUtf16Message)
     EXPECT_EQ(WideFailure(folder.WidePath(L"\uD55C\uAD6D")), prefix + folder.WidePath(L"\uD55C\uAD6D"));
 }
 
-TEST(MakeImageTag, LongPathsShowTheirFirst259BytesWithoutSplittingACharacter)
+// Paths of at most 259 units keep today's warning: a held path whose bytes
+// pass 259 is cut at 259 bytes without parting a character.
+TEST(MakeImageTag, PathsOfAtMost259UnitsShowTheirFirst259Bytes)
 {
-    std::string ascii = "C:\\" + std::string(297, 'a');
-    EXPECT_EQ(AnsiFailure(ascii), openFailure + ascii.substr(0, 259));
-    std::string japanese = "C:\\" + std::string(255, 'a');
-    for (int i = 0; i < 20; ++i)
+    std::string japanese = "C:\\" + std::string(151, 'a');
+    for (int i = 0; i < 60; ++i)
         japanese += "表";
-    // Byte 259 would be the second half of the second 表: both halves go.
+    ASSERT_EQ(Widen(japanese).size(), 214u);
+    // Byte 259 would be the first half of the 53rd 表: it goes whole.
     EXPECT_EQ(AnsiFailure(japanese), openFailure + japanese.substr(0, 258));
+    const std::string ascii = "C:\\" + std::string(256, 'a');
+    EXPECT_EQ(AnsiFailure(ascii), openFailure + ascii) << "259 units are shown whole";
+    const std::wstring wide = L"C:\\caf\u00E9" + std::wstring(250, L'a') + L"\U0001F600";
+    ASSERT_EQ(wide.size(), 259u);
+    EXPECT_EQ(WideFailure(wide), Widen(openFailure) + wide);
 }
 
-TEST(MakeImageTag, LongUtf16PathsShowTheirFirst259UnitsWithoutSplittingASurrogatePair)
+const size_t deepLengths[] = {300, 600, 1200};
+
+// Files in folders past 259 units, named inside and outside the code page,
+// are opened by their whole path and tagged as in a short folder.
+TEST(MakeImageTag, LongPathsAreTaggedByTheirOwnFile)
 {
-    const std::wstring prefix = Widen(openFailure);
-    const std::wstring smile = L"\U0001F600";
-    struct {
-        const char* what;
-        std::wstring path;
-        size_t shown;
-    } cases[] = {
-        {"a pair across unit 259 goes whole", L"C:\\caf\u00E9" + std::wstring(251, L'a') + smile + L"zz", 258},
-        {"a pair ending at unit 259 stays", L"C:\\caf\u00E9" + std::wstring(250, L'a') + smile + L"zz", 259},
-        {"single units are cut at 259", L"C:\\" + std::wstring(300, L'\u00E9'), 259},
-        {"a short path is shown whole", L"C:\\" + smile + L".gif", 9},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(WideFailure(c.path), prefix + c.path.substr(0, c.shown)) << c.what;
+    TempFolder folder;
+    for (size_t length : deepLengths) {
+        const std::wstring deep = DeepFolder(Widen(folder.path), length);
+        ASSERT_GE(deep.size(), length);
+        WriteNamesOutsideCodePage(deep);
+        WriteBytes(deep + L"\\\u5199\u771F.png", PngBytes(7, 8, 90));  // 写真.png
+        WriteBytes(deep + L"\\a.gif", GifBytes(20));
+        struct {
+            std::wstring path;  // after the deep folder
+            std::string ansi;
+            std::wstring wide;
+        } cases[] = {
+            {L"\\a.gif", "a.gif 300x200 20", L"a.gif 300x200 20"},
+            {L"\\\u5199\u771F.png", "\x8E\xCA\x90\x5E.png 7x8 90", L"\u5199\u771F.png 7x8 90"},
+            {L"\\caf\u00E9.png", "caf?.png 1x2 40", L"caf\u00E9.png 1x2 40"},
+            {L"\\cafe.png", "cafe.png 640x480 1234", L"cafe.png 640x480 1234"},
+            {L"\\smile\U0001F600.gif", "smile??.gif 300x200 60", L"smile\U0001F600.gif 300x200 60"},
+            // Made whole as a short path is: ".", "..", "/" and trailing
+            // blanks; %n is the given name after its last backslash.
+            {L"\\.\\x\\..\\a.gif", "a.gif 300x200 20", L"a.gif 300x200 20"},
+            {L"\\a.gif  ", "a.gif   300x200 20", L"a.gif   300x200 20"},
+        };
+        for (const auto& c : cases) {
+            Tags tags = Tag(deep + c.path, "%n %wx%h %s");
+            EXPECT_EQ(tags.ansi, c.ansi) << length << " " << BestFitAnsi(c.path);
+            EXPECT_EQ(tags.wide, c.wide) << length << " " << BestFitAnsi(c.path);
+        }
+        // A slash parts folders for the open, not for %n.
+        const std::wstring lastLevel = deep.substr(deep.rfind(L'\\') + 1);
+        EXPECT_EQ(Tag(deep.substr(0, deep.rfind(L'\\')) + L"\\" + lastLevel + L"/a.gif", "%n %w").wide,
+                  lastLevel + L"/a.gif 300");
+    }
+}
+
+// A long path's warning shows its start, "…" and its file name within 259
+// units (bytes in the ANSI box); the start never ends inside a character.
+TEST(MakeImageTag, FailedOpenOfALongPathShowsItsStartAndItsName)
+{
+    TempFolder folder;
+    for (size_t length : deepLengths) {
+        const std::wstring deep = DeepFolder(Widen(folder.path), length);
+        const std::string heldName = "消えた画像.png";
+        const std::string held = BestFitAnsi(deep) + "\\" + heldName;
+        std::string shown = AnsiFailure(held);
+        ASSERT_EQ(shown.compare(0, openFailure.size(), openFailure), 0) << length;
+        shown.erase(0, openFailure.size());
+        const std::string tail = "…" + heldName;
+        ASSERT_GT(shown.size(), tail.size());
+        EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << length;
+        const std::string start = shown.substr(0, shown.size() - tail.size());
+        EXPECT_EQ(held.compare(0, start.size(), start), 0) << "the start is the path's: " << shown;
+        EXPECT_LE(shown.size(), 259u);
+        EXPECT_GE(shown.size(), 258u) << "one byte less only where a character would be parted";
+        EXPECT_EQ(Widen(start + "…"), Widen(start) + L"\u2026") << "the start ends between characters";
+
+        const std::wstring wideName = L"caf\u00E9-gone.png";
+        const std::wstring wide = deep + L"\\" + wideName;
+        std::wstring wideShown = WideFailure(wide);
+        const std::wstring prefix = Widen(openFailure);
+        ASSERT_EQ(wideShown.compare(0, prefix.size(), prefix), 0) << length;
+        wideShown.erase(0, prefix.size());
+        EXPECT_EQ(wideShown, wide.substr(0, 259 - 1 - wideName.size()) + L"\u2026" + wideName) << length;
+    }
 }
 
 }  // namespace

@@ -151,6 +151,82 @@ TEST_F(SettingsFileTest, WriteOnAFullDiskKeepsTheOldFile)
     DeleteFileA(path.c_str());
 }
 
+// Leftover copies of a save in folder: names starting with Qd.
+int CopiesLeftIn(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"\\Qd*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do
+        ++count;
+    while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return count;
+}
+
+std::string ReadWideBytes(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    std::string bytes(4096, '\0');
+    DWORD got = 0;
+    ReadFile(file, &bytes[0], DWORD(bytes.size()), &got, NULL);
+    CloseHandle(file);
+    bytes.resize(file == INVALID_HANDLE_VALUE ? 0 : got);
+    return bytes;
+}
+
+// In a folder past 259 units the file goes by its whole path: read, saved
+// through a copy beside it, and refused as in a short folder.
+TEST_F(SettingsFileTest, AFileInALongFolderIsReadAndSavedByItsWholePath)
+{
+    for (size_t length : {300, 600, 1200}) {
+        SetUp();
+        const std::wstring deep = DeepFolder(Widen(folder.path), length);
+        const std::wstring path = deep + L"\\Quill.dat";
+        SettingsFile file(path, &block, sizeof block);
+        EXPECT_EQ(file.wholeFileName, L"\\\\?\\" + path) << length;
+        EXPECT_EQ(file.Read(), 2) << "no file yet";
+        std::memcpy(block.bytes, SettingsBytes("first %n", 1).data(), 1025);
+        EXPECT_EQ(file.Write(), 0) << length;
+        EXPECT_EQ(ReadWideBytes(path), Stored());
+        std::memcpy(block.bytes, SettingsBytes("second %w", 0).data(), 1025);
+        EXPECT_EQ(file.Write(), 0) << "replaces the file " << length;
+        EXPECT_EQ(CopiesLeftIn(deep), 0);
+        std::memset(&block, 0, sizeof block);
+        EXPECT_EQ(file.Read(), 0);
+        EXPECT_EQ(Stored(), SettingsBytes("second %w", 0));
+
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+        std::memcpy(block.bytes, SettingsBytes("third", 0).data(), 1025);
+        EXPECT_EQ(file.Write(), 2) << "read-only file";
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+        EXPECT_EQ(file.Write(), 2) << "held open by another program";
+        EXPECT_EQ(file.Read(), 2) << "held open by another program";
+        CloseHandle(held);
+        EXPECT_EQ(ReadWideBytes(path), SettingsBytes("second %w", 0));
+        EXPECT_EQ(CopiesLeftIn(deep), 0);
+    }
+}
+
+// The copy's name is the program's own: one a copy of another run has taken
+// is passed over, and that copy is left alone.
+TEST_F(SettingsFileTest, ASaveInALongFolderTakesACopyNameNoFileHas)
+{
+    const std::wstring deep = DeepFolder(Widen(folder.path), 400);
+    const std::wstring stem = deep + L"\\Qd" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    for (int count = 0; count < 3; ++count)
+        WriteBytes(stem + std::to_wstring(count) + L".tmp", "other");
+    SettingsFile file(deep + L"\\Quill.dat", &block, sizeof block);
+    std::memcpy(block.bytes, SettingsBytes("mine", 0).data(), 1025);
+    EXPECT_EQ(file.Write(), 0);
+    EXPECT_EQ(ReadWideBytes(deep + L"\\Quill.dat"), Stored());
+    EXPECT_EQ(CopiesLeftIn(deep), 3);
+    EXPECT_EQ(ReadWideBytes(stem + L"0.tmp"), "other");
+}
+
 TEST(LoadSettings, InstallsDefaultsOrEndsAnUnterminatedTemplate)
 {
     // settingsFile is the program's own: Quill.dat beside this test program.

@@ -35,12 +35,17 @@ std::string SettingsBytes(const std::string& templateText, char confirm)
     return block + confirm;
 }
 
+void WriteNamesOutsideCodePage(const std::wstring& folder)
+{
+    WriteBytes(folder + L"\\caf\u00E9.png", PngBytes(1, 2, 40));
+    WriteBytes(folder + L"\\cafe.png", PngBytes(640, 480, 1234));
+    WriteBytes(folder + L"\\\uD55C\uAD6D.png", PngBytes(3, 4, 50));
+    WriteBytes(folder + L"\\smile\U0001F600.gif", GifBytes(60));
+    WriteBytes(folder + L"\\\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", JpegBytes('\xE0', '\xC0', 9));
+    WriteBytes(folder + L"\\na\u00EFve r\u00E9sum\u00E9.png", PngBytes(5, 6, 70));
+}
+
 void WriteNamesOutsideCodePage(const TempFolder& folder)
 {
-    WriteBytes(folder.WidePath(L"caf\u00E9.png"), PngBytes(1, 2, 40));
-    WriteBytes(folder.WidePath(L"cafe.png"), PngBytes(640, 480, 1234));
-    WriteBytes(folder.WidePath(L"\uD55C\uAD6D.png"), PngBytes(3, 4, 50));
-    WriteBytes(folder.WidePath(L"smile\U0001F600.gif"), GifBytes(60));
-    WriteBytes(folder.WidePath(L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg"), JpegBytes('\xE0', '\xC0', 9));
-    WriteBytes(folder.WidePath(L"na\u00EFve r\u00E9sum\u00E9.png"), PngBytes(5, 6, 70));
+    WriteNamesOutsideCodePage(Widen(folder.path));
 }

@@ -19,3 +19,4 @@ std::string SettingsBytes(const std::string& templateText, char confirm = 0);
 // (3 x 4, 50), smile😀.gif (300 x 200, 60), Ελλάδα.jpg (64 x 48) and
 // naïve résumé.png (5 x 6, 70): names the code page cannot hold, in folder.
 void WriteNamesOutsideCodePage(const TempFolder& folder);
+void WriteNamesOutsideCodePage(const std::wstring& folder);

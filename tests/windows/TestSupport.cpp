@@ -102,6 +102,17 @@ TempFolder::~TempFolder()
     RemoveTree(Widen(path));
 }
 
+std::wstring DeepFolder(const std::wstring& base, size_t length)
+{
+    std::wstring folder = base;
+    for (wchar_t letter = L'a'; folder.size() < length; letter = letter == L'z' ? L'a' : wchar_t(letter + 1)) {
+        size_t level = std::min<size_t>(60, length - folder.size());
+        folder += L"\\" + std::wstring(level > 3 ? level - 3 : 1, letter) + L"\u8868\u30BD";
+        CreateDirectoryW(folder.c_str(), NULL);
+    }
+    return folder;
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);

@@ -25,6 +25,11 @@ public:
     std::string path;
 };
 
+// A folder at least length units long inside base, made one level at a time,
+// its levels named from ASCII letters and 表ソ (whose second bytes are 5C in
+// code page 932), so the ANSI and the UTF-16 scans of it both get tried.
+std::wstring DeepFolder(const std::wstring& base, size_t length);
+
 void WriteBytes(const std::string& path, const std::string& bytes);
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);  // empty if missing

@@ -1,0 +1,24 @@
+#include "WholePath.h"
+
+#include "LongPath.h"
+
+#include <windows.h>
+
+std::wstring ExtendedWholePath(const wchar_t* path)
+{
+    std::wstring whole;
+    // A current directory changed between the two calls can need more room:
+    // the longer length is asked for again.
+    for (DWORD size = GetFullPathNameW(path, 0, NULL, NULL); size != 0;) {
+        whole.assign(size, L'\0');
+        DWORD length = GetFullPathNameW(path, size, &whole[0], NULL);
+        if (length == 0)
+            break;
+        if (length < size) {
+            whole.resize(length);
+            return ExtendedLengthPath(whole);
+        }
+        size = length;
+    }
+    return std::wstring();
+}
