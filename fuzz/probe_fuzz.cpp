@@ -1,6 +1,10 @@
 // Fuzzes the header probe against a plain model of the header rules, with a
 // reader that logs every read and checks where the probe may look.
 //
+// The probe reads through a block (the file's first 4 KiB, another block only
+// for bytes past it), so a view of bytes that exist is always delivered: the
+// model asks only whether the bytes are there.
+//
 // Input: one selector byte, up to four size bytes, then the file's bytes.
 // The selector picks how the claimed size relates to the bytes:
 //   0  claimed = the real length
@@ -32,6 +36,14 @@ struct FuzzFile {
     size_t length;
     uint64_t claimedSize;
     bool repeating;
+    std::vector<unsigned char> repeated;  // when repeating: whole copies of the bytes, 8 KiB or more
+
+    void LayOutRepeats()
+    {
+        repeated.clear();
+        while (length > 0 && repeated.size() < 8192)
+            repeated.insert(repeated.end(), data, data + length);
+    }
 
     // How many bytes the read with this index (0 first) of count at offset
     // delivers, into buffer.
@@ -44,18 +56,22 @@ struct FuzzFile {
             // A repeating file of a few bytes can hold a walk of 2^30 steps;
             // past this many reads it fails, as a disk might, to keep runs short.
             // 66000 reads still let strides of 65537 bytes cross 2^32.
-            if (readIndex >= 66000)
+            if (readIndex >= 66000 || offset >= claimedSize)
                 return 0;
+            size_t wanted = size_t(std::min<uint64_t>(count, claimedSize - offset));
+            // One copy out of the bytes laid out end to end past a block.
             size_t index = size_t(offset % length);
-            while (delivered < count && offset + delivered < claimedSize) {
-                buffer[delivered++] = data[index++];
-                if (index == length)
-                    index = 0;
+            while (delivered < wanted) {
+                size_t run = std::min(wanted - delivered, repeated.size() - index);
+                std::memcpy(buffer + delivered, repeated.data() + index, run);
+                delivered += run;
+                index = 0;
             }
         } else {
-            while (delivered < count && offset + delivered < length && offset + delivered < claimedSize) {
-                buffer[delivered] = data[offset + delivered];
-                ++delivered;
+            uint64_t end = std::min<uint64_t>(length, claimedSize);
+            if (offset < end) {
+                delivered = size_t(std::min<uint64_t>(count, end - offset));
+                std::memcpy(buffer, data + offset, delivered);
             }
         }
         return delivered;
@@ -110,11 +126,11 @@ struct FileBytes {
 struct ModelResult {
     int32_t width = -1;
     int32_t height = -1;
-    std::vector<ReadRecord> reads;
 };
 
-// Reads the rules allow after the Exif APP1 [begin, end) has been stepped on,
-// and whether its first valid orientation turns the picture a quarter.
+// The bytes the rules look at after the Exif APP1 [begin, end) has been
+// stepped on, and whether its first valid orientation turns the picture a
+// quarter.
 struct ExifLook {
     std::vector<ReadRecord> reads;
     bool exifBlock = false;  // holds Exif\0\0 and a TIFF header: this APP1 decides
@@ -219,35 +235,12 @@ void ModelJpeg(const FileBytes& bytes, uint64_t claimed, ModelResult& result)
                 break;
         }
     }
-    // Phase 4: the reads, as if every one delivered; then cut at the first
-    // that cannot. A failed Exif read still lets the next step be asked for,
-    // which fails in turn, since it lies further on.
-    std::vector<ReadRecord> wanted;
-    std::vector<bool> isStep;
-    for (size_t index = 0; index < chain.size() && index <= last; ++index) {
-        wanted.push_back({chain[index].at, 9});
-        isStep.push_back(true);
-        for (const ReadRecord& read : lookReads[index]) {
-            wanted.push_back(read);
-            isStep.push_back(false);
-        }
-    }
+    // Phase 4: the size needs every byte these steps and looks name.
     bool allDelivered = true;
-    for (size_t index = 0; index < wanted.size(); ++index) {
-        size_t readIndex = result.reads.size();
-        result.reads.push_back(wanted[index]);
-        bool fails = !bytes.Has(wanted[index].offset, wanted[index].count) ||
-                     (bytes.file.repeating && readIndex >= readsBeforeFailure);
-        if (!fails)
-            continue;
-        allDelivered = false;
-        if (!isStep[index])
-            for (size_t step = index + 1; step < wanted.size(); ++step)
-                if (isStep[step]) {
-                    result.reads.push_back(wanted[step]);
-                    break;
-                }
-        break;
+    for (size_t index = 0; index < chain.size() && index <= last; ++index) {
+        allDelivered = allDelivered && bytes.Has(chain[index].at, 9);
+        for (const ReadRecord& view : lookReads[index])
+            allDelivered = allDelivered && bytes.Has(view.offset, view.count);
     }
     if (frame && allDelivered && last < chain.size()) {
         int32_t height = int32_t(bytes.Number(chain[last].at + 5, 2, false));
@@ -262,16 +255,12 @@ ModelResult ModelProbe(const FuzzFile& file)
     ModelResult result;
     FileBytes bytes = {file};
     const uint64_t claimed = file.claimedSize;
-    if (claimed < 4)
-        return result;
-    result.reads.push_back({0, 4});
-    if (!bytes.Has(0, 4))
+    if (claimed < 4 || !bytes.Has(0, 4))
         return result;
     unsigned b0 = bytes.At(0), b1 = bytes.At(1), b2 = bytes.At(2), b3 = bytes.At(3);
     if (b0 == 'G' && b1 == 'I' && b2 == 'F' && b3 == '8') {
         // Size > 8, and the 4 bytes at 6 within it.
         if (claimed >= 10) {
-            result.reads.push_back({6, 4});
             if (bytes.Has(6, 4)) {
                 result.width = int32_t(bytes.Number(6, 2, true));
                 result.height = int32_t(bytes.Number(8, 2, true));
@@ -279,7 +268,6 @@ ModelResult ModelProbe(const FuzzFile& file)
         }
     } else if (b0 == 0x89 && b1 == 'P' && b2 == 'N' && b3 == 'G') {
         if (claimed > 24) {
-            result.reads.push_back({16, 8});
             if (bytes.Has(16, 8)) {
                 result.width = int32_t(bytes.Number(16, 4, false));
                 result.height = int32_t(bytes.Number(20, 4, false));
@@ -298,63 +286,32 @@ ModelResult ModelProbe(const FuzzFile& file)
     std::abort();
 }
 
-// Checks that hold whatever the model says: every read lies inside the file,
-// each test reads only where it names, the JPEG walk follows the segment
-// chain, and only one segment is looked into, by at most three reads inside
-// it that ask for no more bytes than it holds.
+const size_t blockCapacity = 4096;
+
+// Checks that hold whatever the model says: every read lies inside the file
+// and takes at most a block; the first takes the file's first block; a file
+// within one block whose bytes are all there is read once; and a block read
+// in full is never read again at once.
 void CheckReads(const std::vector<ReadRecord>& reads, const FuzzFile& file)
 {
     const uint64_t claimed = file.claimedSize;
     for (const ReadRecord& read : reads)
-        if (read.count == 0 || read.offset > claimed || read.count > claimed - read.offset)
-            Fail("a read asks past the end of the file", file);
-    if (claimed < 4) {
+        if (read.count == 0 || read.count > blockCapacity || read.offset > claimed ||
+            read.count > claimed - read.offset)
+            Fail("a read asks past the end of the file or for more than a block", file);
+    if (claimed == 0) {
         if (!reads.empty())
-            Fail("a file of under 4 bytes is read", file);
+            Fail("an empty file is read", file);
         return;
     }
-    if (reads.empty() || !(reads[0] == ReadRecord{0, 4}))
-        Fail("the first read is not the 4-byte header at 0", file);
-    if (reads.size() == 1)
-        return;
-    const ReadRecord& second = reads[1];
-    if (second == ReadRecord{6, 4}) {
-        if (reads.size() != 2)
-            Fail("GIF reads more than its dimensions", file);
-    } else if (second == ReadRecord{16, 8}) {
-        if (reads.size() != 2)
-            Fail("PNG reads more than its dimensions", file);
-    } else if (second == ReadRecord{2, 9}) {
-        FileBytes bytes = {file};
-        uint64_t step = 2, next = 0;
-        // An APP1 passed over for its mark costs one read of 9 bytes; after a
-        // segment looked into further, no other is looked into.
-        bool decided = false;
-        int extraReads = 0;
-        uint64_t extraBytes = 0;
-        for (size_t index = 1; index < reads.size(); ++index) {
-            const ReadRecord& read = reads[index];
-            if (index == 1 || (read.offset == next && read.count == 9 && read.offset > step)) {
-                if (extraReads > 1)
-                    decided = true;
-                extraReads = 0;
-                extraBytes = 0;
-                step = read.offset;
-                next = step + bytes.Number(step + 2, 2, false) + 2;
-                continue;
-            }
-            // Not the next step: a look into the segment just stepped on.
-            if (decided)
-                Fail("JPEG looks into a second segment", file);
-            if (read.offset <= step || read.offset + read.count > next)
-                Fail("JPEG read outside the segment it looks into", file);
-            extraBytes += read.count;
-            if (++extraReads > 3 || extraBytes > next - step)
-                Fail("JPEG looks into a segment by more than 3 reads or its size", file);
-        }
-    } else {
-        Fail("second read matches no header test", file);
-    }
+    if (reads.empty() || !(reads[0] == ReadRecord{0, size_t(std::min<uint64_t>(claimed, blockCapacity))}))
+        Fail("the first read is not the file's first block", file);
+    FileBytes bytes = {file};
+    if (claimed <= blockCapacity && bytes.Has(0, claimed) && reads.size() != 1)
+        Fail("a file within one block is read more than once", file);
+    for (size_t index = 1; index < reads.size(); ++index)
+        if (reads[index] == reads[index - 1] && bytes.Has(reads[index].offset, reads[index].count))
+            Fail("a block read in full is read again", file);
 }
 
 }  // namespace
@@ -367,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const unsigned char* rest = data + 1;
     size_t restLength = size - 1;
 
-    FuzzFile file = {rest, restLength, restLength, false};
+    FuzzFile file = {rest, restLength, restLength, false, {}};
     switch (selector & 3) {
     case 0:
         break;
@@ -384,6 +341,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.length = restLength - 4;
         file.claimedSize = uint64_t(claimed32) + (selector >> 2) % 7;
         file.repeating = (selector & 3) == 3;
+        if (file.repeating)
+            file.LayOutRepeats();
         break;
     }
     }
@@ -393,9 +352,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ImageSize probed = ProbeImageSize(source, file.claimedSize);
 
     CheckReads(reader.reads, file);
+    // A repeating file's reads fail past readsBeforeFailure, which the model
+    // of the bytes does not know of.
+    if (file.repeating && reader.reads.size() >= readsBeforeFailure)
+        return 0;
     ModelResult expected = ModelProbe(file);
-    if (reader.reads != expected.reads)
-        Fail("read sequence differs from the header rules", file);
     if (probed.width != expected.width || probed.height != expected.height) {
         std::fprintf(stderr, "probe gave %d x %d, rules give %d x %d\n", probed.width, probed.height, expected.width,
                      expected.height);

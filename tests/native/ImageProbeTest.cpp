@@ -161,34 +161,36 @@ TEST(JpegWalk, ZeroLengthSegmentsStillMoveOnByTwo)
         bytes.insert(bytes.end(), {0xFF, 0xE0, 0x00, 0x00});
     CountingFile file{bytes, bytes.size()};
     EXPECT_EQ(Probe(file).width, -1);
-    std::vector<std::pair<uint64_t, size_t>> expected = {{0, 4}, {2, 9}, {4, 9}};
+    std::vector<std::pair<uint64_t, size_t>> expected = {{0, HeaderBlock::capacity}};
     EXPECT_EQ(file.log, expected);
 }
 
-TEST(JpegWalk, LongChainsRunToTheBound)
+TEST(JpegWalk, LongChainsCostOneReadPerBlock)
 {
-    // FF E0 00 02 repeated n times: the segment at 2 + 4k is read while the
-    // one before it passed the bound, 6 + 4(k - 1) + 9 <= 2 + 4n, so segments
-    // 0 to n - 3 are read: n - 2 steps after the header.
+    // FF E0 00 02 repeated: the segment at 2 + 4k whose 9 bytes first cross
+    // the block's end starts the second block, which holds the rest.
     const int segments = 2000;
     Bytes bytes = {0xFF, 0xD8};
     for (int i = 0; i < segments; ++i)
         bytes.insert(bytes.end(), {0xFF, 0xE0, 0x00, 0x02});
     CountingFile file{bytes, bytes.size()};
     EXPECT_EQ(Probe(file).width, -1);
-    EXPECT_EQ(file.reads, 1 + segments - 2);
-    EXPECT_EQ(file.bytesAsked, 4u + 9u * (segments - 2));
-    EXPECT_EQ(file.log.back(), std::make_pair(uint64_t(2 + 4 * (segments - 3)), size_t(9)));
+    uint64_t second = 2;
+    while (second + 9 <= HeaderBlock::capacity)
+        second += 4;
+    std::vector<std::pair<uint64_t, size_t>> expected = {{0, HeaderBlock::capacity},
+                                                         {second, size_t(bytes.size() - second)}};
+    EXPECT_EQ(file.log, expected);
     EXPECT_FALSE(file.readPastClaimedEnd);
 }
 
-TEST(JpegWalk, ReadsOnlyNineBytesPerSegment)
+TEST(JpegWalk, AFileWithinTheBlockTakesOneRead)
 {
     Bytes bytes = Jpeg({jfif, App(0xE1, 1000), App(0xDB, 67), Frame(0xC0, 48, 64)}, 20);
     CountingFile file{bytes, bytes.size()};
-    Probe(file);
-    EXPECT_EQ(file.reads, 1 + 4);
-    EXPECT_EQ(file.bytesAsked, 4u + 4 * 9u);
+    EXPECT_EQ(Probe(file).width, 64);
+    std::vector<std::pair<uint64_t, size_t>> expected = {{0, bytes.size()}};
+    EXPECT_EQ(file.log, expected);
 }
 
 TEST(JpegWalk, LengthChainsEndingAtTheBound)
@@ -210,23 +212,30 @@ TEST(JpegWalk, LargeFileSizesUseWidePositions)
         CountingFile file{bytes, claimed};
         ImageSize size = Probe(file);
         EXPECT_EQ(size.width, -1);
-        EXPECT_EQ(file.reads, 4) << claimed;  // header, APP0, APP1, then a short read
+        // The first block, then one at the segment after the APP1, which
+        // comes back empty.
+        std::vector<std::pair<uint64_t, size_t>> expected = {{0, HeaderBlock::capacity},
+                                                             {bytes.size(), HeaderBlock::capacity}};
+        EXPECT_EQ(file.log, expected) << claimed;
     }
 }
 
-TEST(ProbeReads, OnlyTheBytesEachRuleNames)
+TEST(ProbeReads, OneReadOfTheFirstBlock)
 {
-    struct Expected {
-        Bytes bytes;
-        uint64_t asked;
-    } cases[] = {{Gif(100), 4 + 4}, {Png(1, 1, 100), 4 + 8}, {Bytes(100, 'x'), 4}};
-    for (const Expected& c : cases) {
-        CountingFile file{c.bytes, c.bytes.size()};
+    // The file when it is smaller than a block, else a block; header fields
+    // inside it cost no further read.
+    Bytes bigGif = Gif(10000);
+    for (const Bytes& bytes : {Gif(100), Png(1, 1, 100), Bytes(100, 'x'), bigGif}) {
+        CountingFile file{bytes, bytes.size()};
         Probe(file);
-        EXPECT_EQ(file.bytesAsked, c.asked);
+        std::vector<std::pair<uint64_t, size_t>> expected = {
+            {0, std::min<size_t>(bytes.size(), HeaderBlock::capacity)}};
+        EXPECT_EQ(file.log, expected) << bytes.size();
     }
+    CountingFile empty{{}, 0};
+    Probe(empty);
+    EXPECT_EQ(empty.reads, 0);
 }
-
 
 // Exif orientation: a TIFF block in the first APP1 whose body holds Exif\0\0
 // and the 8 bytes of a TIFF header.
@@ -302,8 +311,6 @@ struct OrientationCase {
     std::string name;
     std::vector<Segment> segments;
     bool turned;       // expect 480 x 640
-    int extraReads;    // reads beside the header and the walk's steps
-    int lookedInto;    // index of the last segment such reads lie in, or -1
     int32_t width = 0, height = 0;  // when not 0: expected as given (no frame found)
 };
 
@@ -321,66 +328,65 @@ std::vector<OrientationCase> OrientationCases()
                 std::vector<Segment> segments = {exif, quantisation, frame640x480};
                 if (jfifFirst)
                     segments.insert(segments.begin(), jfif);
-                cases.push_back({name, segments, value >= 5, 3, jfifFirst ? 1 : 0});
+                cases.push_back({name, segments, value >= 5});
             }
-    auto add = [&](const std::string& name, const Segment& exif, bool turned, int extraReads) {
-        cases.push_back({name, {jfif, exif, quantisation, frame640x480}, turned, extraReads, extraReads ? 1 : -1});
+    auto add = [&](const std::string& name, const Segment& exif, bool turned) {
+        cases.push_back({name, {jfif, exif, quantisation, frame640x480}, turned});
     };
-    add("orientation first", ExifApp({true, {Orientation(6), make}}), true, 3);
-    add("orientation the only entry", ExifApp({false, {Orientation(7)}}), true, 3);
+    add("orientation first", ExifApp({true, {Orientation(6), make}}), true);
+    add("orientation the only entry", ExifApp({false, {Orientation(7)}}), true);
     add("IFD0 placed after a gap", [] { Tiff t{true, {make, Orientation(8)}}; t.ifdOffset = 40; return ExifApp(t); }(),
-        true, 3);
-    add("LONG orientation 6 skipped, then SHORT 1", ExifApp({true, {Orientation(6, 4), Orientation(1)}}), false, 3);
-    add("LONG orientation 1 skipped, then SHORT 6", ExifApp({false, {Orientation(1, 4), Orientation(6)}}), true, 3);
-    add("count 2 skipped, then count 1", ExifApp({true, {Orientation(6, 3, 2), Orientation(1)}}), false, 3);
-    add("value 0 skipped, then 6", ExifApp({true, {Orientation(0), Orientation(6)}}), true, 3);
-    add("value 9 skipped, then 5", ExifApp({false, {Orientation(9), Orientation(5)}}), true, 3);
-    add("value 0x0106 skipped (a low byte of 6)", ExifApp({true, {Orientation(0x0106)}}), false, 3);
-    add("only invalid entries", ExifApp({true, {Orientation(6, 4), Orientation(6, 3, 0), Orientation(12)}}), false, 3);
-    add("first valid entry decides", ExifApp({true, {Orientation(1), Orientation(6)}}), false, 3);
-    add("no orientation entry", ExifApp({true, {make, model, resolution}}), false, 3);
-    add("no entries", ExifApp({true, {}}), false, 2);
+        true);
+    add("LONG orientation 6 skipped, then SHORT 1", ExifApp({true, {Orientation(6, 4), Orientation(1)}}), false);
+    add("LONG orientation 1 skipped, then SHORT 6", ExifApp({false, {Orientation(1, 4), Orientation(6)}}), true);
+    add("count 2 skipped, then count 1", ExifApp({true, {Orientation(6, 3, 2), Orientation(1)}}), false);
+    add("value 0 skipped, then 6", ExifApp({true, {Orientation(0), Orientation(6)}}), true);
+    add("value 9 skipped, then 5", ExifApp({false, {Orientation(9), Orientation(5)}}), true);
+    add("value 0x0106 skipped (a low byte of 6)", ExifApp({true, {Orientation(0x0106)}}), false);
+    add("only invalid entries", ExifApp({true, {Orientation(6, 4), Orientation(6, 3, 0), Orientation(12)}}), false);
+    add("first valid entry decides", ExifApp({true, {Orientation(1), Orientation(6)}}), false);
+    add("no orientation entry", ExifApp({true, {make, model, resolution}}), false);
+    add("no entries", ExifApp({true, {}}), false);
     add("TIFF magic II*\\0 in MM order", [] { Tiff t{false, {Orientation(6)}}; t.magic = "II*\0"; return ExifApp(t); }(),
-        false, 1);
-    add("TIFF magic II+\\0", [] { Tiff t{true, {Orientation(6)}}; t.magic = "II+\0"; return ExifApp(t); }(), false, 1);
+        false);
+    add("TIFF magic II+\\0", [] { Tiff t{true, {Orientation(6)}}; t.magic = "II+\0"; return ExifApp(t); }(), false);
     add("IFD offset past the segment",
         [] { Tiff t{true, {Orientation(6)}}; t.ifdOffset = 8; Segment s = ExifApp(t); s.body[10] = 0xF0; return s; }(),
-        false, 1);
+        false);
     add("IFD offset leaves the count's last byte outside",
-        [] { Tiff t{true, {}}; t.ifdOffset = 8; Segment s = ExifApp(t, 9); return s; }(), false, 1);
+        [] { Tiff t{true, {}}; t.ifdOffset = 8; Segment s = ExifApp(t, 9); return s; }(), false);
     add("entry count of 3, the segment ends inside the third (orientation there)",
-        ExifApp({true, {make, model, Orientation(6)}}, 8 + 2 + 2 * 12 + 11), false, 3);
+        ExifApp({true, {make, model, Orientation(6)}}, 8 + 2 + 2 * 12 + 11), false);
     add("entry count of 3, the segment ends inside the third (orientation second)",
-        ExifApp({true, {make, Orientation(6), model}}, 8 + 2 + 2 * 12 + 11), true, 3);
+        ExifApp({true, {make, Orientation(6), model}}, 8 + 2 + 2 * 12 + 11), true);
     add("entry count 65535 in a segment holding two entries",
-        [] { Tiff t{false, {make, Orientation(6)}}; t.countField = 65535; return ExifApp(t, 8 + 2 + 24); }(), true, 3);
-    add("segment ends inside the TIFF header", ExifApp({true, {Orientation(6)}}, 7), false, 0);
-    add("segment holds only Exif\\0", AppWithText(0xE1, std::string("Exif\0", 5)), false, 0);
+        [] { Tiff t{false, {make, Orientation(6)}}; t.countField = 65535; return ExifApp(t, 8 + 2 + 24); }(), true);
+    add("segment ends inside the TIFF header", ExifApp({true, {Orientation(6)}}, 7), false);
+    add("segment holds only Exif\\0", AppWithText(0xE1, std::string("Exif\0", 5)), false);
     add("Exif\\0 and a sixth byte not 0",
-        [] { Segment s = ExifApp({true, {Orientation(6)}}); s.body[5] = 'x'; return s; }(), false, 1);
+        [] { Segment s = ExifApp({true, {Orientation(6)}}); s.body[5] = 'x'; return s; }(), false);
     add("Exif in APP0, not APP1", [] { Segment s = ExifApp({true, {Orientation(6)}}); s.marker = 0xE0; return s; }(),
-        false, 0);
-    add("exif in lower case", [] { Segment s = ExifApp({true, {Orientation(6)}}); s.body[0] = 'e'; return s; }(), false,
-        0);
-    add("no Exif, an XMP APP1", xmp, false, 0);
+        false);
+    add("exif in lower case", [] { Segment s = ExifApp({true, {Orientation(6)}}); s.body[0] = 'e'; return s; }(), false);
+    add("no Exif, an XMP APP1", xmp, false);
 
     Segment turn = ExifApp({true, {make, Orientation(6)}});
-    cases.push_back({"XMP APP1 before the Exif one", {jfif, xmp, turn, frame640x480}, true, 3, 2});
-    cases.push_back({"APP1 start, XMP APP1 next, then Exif", {xmp, quantisation, turn, frame640x480}, true, 3, 2});
+    cases.push_back({"XMP APP1 before the Exif one", {jfif, xmp, turn, frame640x480}, true});
+    cases.push_back({"APP1 start, XMP APP1 next, then Exif", {xmp, quantisation, turn, frame640x480}, true});
     cases.push_back({"only the first Exif APP1 counts",
-                     {jfif, ExifApp({true, {make}}), turn, frame640x480}, false, 3, 1});
+                     {jfif, ExifApp({true, {make}}), turn, frame640x480}, false});
     cases.push_back({"an APP1 too short for Exif\\0\\0 and a TIFF header is passed over",
-                     {jfif, ExifApp({true, {Orientation(6)}}, 3), turn, frame640x480}, true, 3, 2});
+                     {jfif, ExifApp({true, {Orientation(6)}}, 3), turn, frame640x480}, true});
     cases.push_back({"Exif\\0 with a sixth byte not 0 is passed over",
                      {jfif, [] { Segment s = ExifApp({true, {Orientation(1)}}); s.body[5] = 'x'; return s; }(), turn,
                       frame640x480},
-                     true, 4, 2});
+                     true});
     cases.push_back({"an Exif APP1 with a bad TIFF magic is passed over",
                      {jfif, [] { Tiff t{true, {Orientation(1)}}; t.magic = "II+\0"; return ExifApp(t); }(), turn,
                       frame640x480},
-                     true, 4, 2});
-    cases.push_back({"Exif after the frame is not reached", {jfif, frame640x480, turn}, false, 0, -1});
-    OrientationCase sof1{"orientation 6 over a C1 frame", {jfif, turn, Frame(0xC1, 480, 640)}, false, 3, 1};
+                     true});
+    cases.push_back({"Exif after the frame is not reached", {jfif, frame640x480, turn}, false});
+    OrientationCase sof1{"orientation 6 over a C1 frame", {jfif, turn, Frame(0xC1, 480, 640)}, false};
     sof1.width = sof1.height = -1;
     cases.push_back(sof1);
     return cases;
@@ -403,47 +409,10 @@ TEST_P(ExifOrientation, SwapsTheFrameOnlyForAValidQuarterTurn)
         EXPECT_EQ(size.height, c.turned ? 640 : 480);
     }
     EXPECT_FALSE(file.readPastClaimedEnd);
-
-    // The walk reads 9 bytes at each segment up to the frame; every other
-    // read lies inside the segment looked into, and all of them together ask
-    // for no more bytes than it holds.
-    ASSERT_FALSE(file.log.empty());
-    EXPECT_EQ(file.log[0], std::make_pair(uint64_t(0), size_t(4)));
-    size_t nextStart = 0;
-    int extraReads = 0;
-    int lastLookedInto = -1;
-    std::vector<uint64_t> extraBytes(c.segments.size(), 0);
-    for (size_t i = 1; i < file.log.size(); ++i) {
-        uint64_t offset = file.log[i].first;
-        size_t count = file.log[i].second;
-        if (nextStart < starts.size() && offset == starts[nextStart] && count == 9) {
-            ++nextStart;
-            continue;
-        }
-        ++extraReads;
-        ASSERT_GE(c.lookedInto, 0) << "read at " << offset;
-        // Each such read lies inside the APP1 segment that the walk just stepped on.
-        ASSERT_GE(nextStart, 1u);
-        const size_t segment = nextStart - 1;
-        ASSERT_LT(segment, c.segments.size());
-        EXPECT_EQ(c.segments[segment].marker, 0xE1) << "read at " << offset;
-        uint64_t begin = starts[segment];
-        uint64_t end = begin + 4 + c.segments[segment].body.size();
-        EXPECT_GE(offset, begin) << "read at " << offset;
-        EXPECT_LE(offset + count, end) << "read at " << offset << " of " << count;
-        extraBytes[segment] += count;
-        lastLookedInto = int(segment);
-    }
-    EXPECT_EQ(extraReads, c.extraReads);
-    if (extraReads > 0)
-        EXPECT_EQ(lastLookedInto, c.lookedInto);
-    for (size_t segment = 0; segment < c.segments.size(); ++segment)
-        EXPECT_LE(extraBytes[segment], 4 + c.segments[segment].body.size()) << "segment " << segment;
-    // Up to the C0 frame, or on to the trailing zeros when there is none.
-    size_t steps = 0;
-    while (steps < c.segments.size() && c.segments[steps].marker != 0xC0)
-        ++steps;
-    EXPECT_EQ(nextStart, steps + 1) << "the walk did not read each segment up to the frame";
+    // Every case fits one block.
+    ASSERT_LE(file.bytes.size(), HeaderBlock::capacity);
+    std::vector<std::pair<uint64_t, size_t>> expected = {{0, file.bytes.size()}};
+    EXPECT_EQ(file.log, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Probe, ExifOrientation, testing::ValuesIn(OrientationCases()),
@@ -454,22 +423,22 @@ INSTANTIATE_TEST_SUITE_P(Probe, ExifOrientation, testing::ValuesIn(OrientationCa
                              return name;
                          });
 
-TEST(ExifOrientation, BigEntryListInOneRead)
+TEST(ExifOrientation, BigEntryListReadBlockByBlock)
 {
-    // The most entries one APP1 can hold, the orientation last: one read of
-    // all of them, within the segment.
+    // The most entries one APP1 can hold, the orientation last: read a block
+    // at a time, never an entry at a time, all inside the file.
     std::vector<IfdEntry> entries(5000, make);
     entries.back() = Orientation(6);
     Segment exif = ExifApp({true, entries});
     ASSERT_LE(exif.body.size() + 2, 65535u);
-    std::vector<uint64_t> starts;
-    CountingFile file{Jpeg({jfif, exif, frame640x480}, 20, &starts), 0};
+    CountingFile file{Jpeg({jfif, exif, frame640x480}, 20), 0};
     file.claimedSize = file.bytes.size();
     ImageSize size = Probe(file);
     EXPECT_EQ(size.width, 480);
     EXPECT_EQ(size.height, 640);
-    ASSERT_EQ(file.log.size(), 1u + 3 + 3);
-    EXPECT_EQ(file.log[5], std::make_pair(uint64_t(starts[1] + 10 + 8 + 2), size_t(5000 * 12)));
+    EXPECT_LE(uint64_t(file.reads), 2 + file.bytes.size() / (HeaderBlock::capacity - 12));
+    for (const std::pair<uint64_t, size_t>& read : file.log)
+        EXPECT_LE(read.second, HeaderBlock::capacity);
     EXPECT_FALSE(file.readPastClaimedEnd);
 }
 
