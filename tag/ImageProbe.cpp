@@ -1,7 +1,9 @@
 #include "ImageProbe.h"
 
+#include "formats/BmpSize.h"
 #include "formats/GifSize.h"
 #include "formats/HeaderBlock.h"
+#include "formats/IcoSize.h"
 #include "formats/JpegSize.h"
 #include "formats/PngSize.h"
 
@@ -14,6 +16,8 @@ const FormatReader readers[] = {
     {IsGif, ReadGifSize},
     {IsPng, ReadPngSize},
     {IsJpeg, ReadJpegSize},
+    {IsBmp, ReadBmpSize},
+    {IsIco, ReadIcoSize},
 };
 
 size_t ReadMemory(void* context, uint64_t offset, unsigned char* buffer, size_t count)
