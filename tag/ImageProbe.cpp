@@ -6,6 +6,7 @@
 #include "formats/IcoSize.h"
 #include "formats/JpegSize.h"
 #include "formats/PngSize.h"
+#include "formats/WebpSize.h"
 
 #include <cstring>
 
@@ -18,6 +19,7 @@ const FormatReader readers[] = {
     {IsJpeg, ReadJpegSize},
     {IsBmp, ReadBmpSize},
     {IsIco, ReadIcoSize},
+    {IsWebp, ReadWebpSize},
 };
 
 size_t ReadMemory(void* context, uint64_t offset, unsigned char* buffer, size_t count)

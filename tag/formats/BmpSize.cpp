@@ -8,6 +8,7 @@ namespace {
 const uint64_t infoHeaderAt = 14;
 const uint32_t os2CoreHeader = 12;  // 16-bit sizes, no compression field
 const uint32_t maxSide = 65535;
+const uint32_t maxTopDownHeight = 1000000;  // the side limit is checked before the sign
 
 // The header sizes decoders take: the OS/2 1.x core, the Windows ones, and
 // any OS/2 2.x header (16 to 64 bytes, a multiple of 4, or 42 or 46).
@@ -40,8 +41,8 @@ bool IsBmp(HeaderBlock& block)
 }
 
 // The info header after the 14-byte file header, whole: its size names its
-// kind. A negative height draws top-down at its magnitude. The colour table
-// and pixels are not looked at.
+// kind. A negative height draws top-down at its magnitude, which escapes the
+// 65,535 limit. The colour table and pixels are not looked at.
 ImageSize ReadBmpSize(HeaderBlock& block)
 {
     const unsigned char* sizeField = block.At(infoHeaderAt, 4);
@@ -67,7 +68,7 @@ ImageSize ReadBmpSize(HeaderBlock& block)
     if (width <= 0 || height == INT32_MIN || !DepthFits(compression, depth, os2))
         return noImageSize;
     const uint32_t rows = height < 0 ? uint32_t(-height) : uint32_t(height);
-    if (uint32_t(width) > maxSide || rows > maxSide)
+    if (uint32_t(width) > maxSide || rows > (height < 0 ? maxTopDownHeight : maxSide))
         return noImageSize;
     return DrawnSize(uint32_t(width), rows);
 }

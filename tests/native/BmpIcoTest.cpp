@@ -8,7 +8,7 @@ struct Bmp {
     uint32_t headerSize = 40;
     int64_t width = 3, height = 2;
     uint32_t depth = 24, compression = 0;
-    size_t trailing = 16;
+    size_t trailing = 1100;  // room for any colour table
     const char* signature = "BM";
 };
 
@@ -59,7 +59,12 @@ std::vector<FormatCase> BmpCases()
         {"width negative", BmpFile(With([](Bmp& b) { b.width = -3; })), -1, -1},
         {"width 65535", BmpFile(With([](Bmp& b) { b.width = 65535; b.height = 1; })), 65535, 1},
         {"width 65536", BmpFile(With([](Bmp& b) { b.width = 65536; b.height = 1; })), -1, -1},
-        {"height 65536 top-down", BmpFile(With([](Bmp& b) { b.height = -65536; })), -1, -1},
+        {"height 65536", BmpFile(With([](Bmp& b) { b.height = 65536; })), -1, -1},
+        {"top-down height 65536", BmpFile(With([](Bmp& b) { b.height = -65536; })), 3, 65536},
+        {"top-down height 1,000,000", BmpFile(With([](Bmp& b) { b.width = 1; b.height = -1000000; })), 1, 1000000},
+        {"top-down height 1,000,001", BmpFile(With([](Bmp& b) { b.width = 1; b.height = -1000001; })), -1, -1},
+        {"top-down 1000 x 1,000,000: too many pixels", BmpFile(With([](Bmp& b) { b.width = 1000; b.height = -1000000; })),
+         -1, -1},
         {"65535 x 8192: 2^31 - 4 bytes of pixels", BmpFile(With([](Bmp& b) { b.width = 65535; b.height = 8192; })),
          65535, 8192},
         {"65535 x 8193", BmpFile(With([](Bmp& b) { b.width = 65535; b.height = 8193; })), -1, -1},

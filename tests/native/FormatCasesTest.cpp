@@ -2,9 +2,34 @@
 // file, the size as the table gives it.
 #include "FormatCases.h"
 
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+// With PINDLE_WRITE_FORMAT_CASES=folder, each table case also leaves its file
+// there and a line in index.tsv (file, width, height, case), so the browser
+// check can hold the tables against Chromium.
+void WriteCaseFile(const std::string& name, const Bytes& bytes, int32_t width, int32_t height)
+{
+    const char* folder = std::getenv("PINDLE_WRITE_FORMAT_CASES");
+    if (!folder)
+        return;
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    std::string file = std::string(test.test_suite_name()).substr(0, std::string(test.test_suite_name()).find('/')) +
+                       "-" + std::string(test.name()).substr(std::string(test.name()).rfind('/') + 1) + ".img";
+    std::ofstream out(std::string(folder) + "/" + file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream index(std::string(folder) + "/index.tsv", std::ios::app);
+    index << file << '\t' << width << '\t' << height << '\t' << name << '\n';
+}
+
+}  // namespace
+
 TEST_P(FormatRules, GiveTheSizeBrowsersDraw)
 {
     const FormatCase& c = GetParam();
+    WriteCaseFile(c.name, c.bytes, c.width, c.height);
     CountingFile file{c.bytes, c.bytes.size()};
     ImageSize size = Probe(file);
     EXPECT_EQ(size.width, c.width);
@@ -25,3 +50,4 @@ TEST_P(CutFiles, GiveTheSizeOnlyOnceTheNeededBytesAreThere)
         EXPECT_FALSE(file.readPastClaimedEnd) << "cut at " << length;
     }
 }
+
