@@ -5,6 +5,7 @@
 #include "formats/HeaderBlock.h"
 #include "formats/IcoSize.h"
 #include "formats/JpegSize.h"
+#include "formats/JxlSize.h"
 #include "formats/PngSize.h"
 #include "formats/WebpSize.h"
 
@@ -20,6 +21,7 @@ const FormatReader readers[] = {
     {IsBmp, ReadBmpSize},
     {IsIco, ReadIcoSize},
     {IsWebp, ReadWebpSize},
+    {IsJxl, ReadJxlSize},
 };
 
 size_t ReadMemory(void* context, uint64_t offset, unsigned char* buffer, size_t count)
