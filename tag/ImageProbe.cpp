@@ -1,5 +1,6 @@
 #include "ImageProbe.h"
 
+#include "formats/AvifSize.h"
 #include "formats/BmpSize.h"
 #include "formats/GifSize.h"
 #include "formats/HeaderBlock.h"
@@ -22,6 +23,7 @@ const FormatReader readers[] = {
     {IsIco, ReadIcoSize},
     {IsWebp, ReadWebpSize},
     {IsJxl, ReadJxlSize},
+    {IsAvif, ReadAvifSize},
 };
 
 size_t ReadMemory(void* context, uint64_t offset, unsigned char* buffer, size_t count)

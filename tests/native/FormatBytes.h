@@ -32,3 +32,20 @@ inline Bytes Cut(Bytes bytes, size_t length)
     bytes.resize(length);
     return bytes;
 }
+
+// An ISO-BMFF box: its 32-bit size, its type, its data.
+inline Bytes Box(const std::string& type, const Bytes& data)
+{
+    Bytes bytes;
+    Be(bytes, 8 + data.size(), 4);
+    Text(bytes, type);
+    return Join({bytes, data});
+}
+
+// A full box: version and flags before the data.
+inline Bytes FullBox(const std::string& type, uint8_t version, uint32_t flags, const Bytes& data)
+{
+    Bytes head = {version};
+    Be(head, flags, 3);
+    return Box(type, Join({head, data}));
+}

@@ -68,14 +68,6 @@ Bytes CodestreamBytes(const Codestream& c)
     return bits.bytes;
 }
 
-Bytes Box(const std::string& type, const Bytes& data)
-{
-    Bytes bytes;
-    Be(bytes, 8 + data.size(), 4);
-    Text(bytes, type);
-    return Join({bytes, data});
-}
-
 const Bytes signatureBox = {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 const Bytes ftyp = Box("ftyp", {'j', 'x', 'l', ' ', 0, 0, 0, 0, 'j', 'x', 'l', ' '});
 const Bytes turned = CodestreamBytes({40, 30, 0, false, 6});
