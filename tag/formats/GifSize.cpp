@@ -3,19 +3,59 @@
 #include "ByteOrder.h"
 #include "HeaderBlock.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+const uint64_t screenEnd = 13;  // signature, screen size, flags, background, aspect
+const unsigned extensionIntroducer = 0x21;
+const unsigned imageSeparator = 0x2C;
+
+}  // namespace
 
 bool IsGif(HeaderBlock& block)
 {
-    const unsigned char* head = block.At(0, 4);
-    return head && std::memcmp(head, "GIF8", 4) == 0;
+    const unsigned char* head = block.At(0, 6);
+    return head && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0);
 }
 
-// The logical screen size of the GIF header.
+// The logical screen, grown to hold the first image: its descriptor comes
+// after the global palette and any extensions. Any other block before it
+// (the trailer among them) leaves the screen, as does a file that ends first.
 ImageSize ReadGifSize(HeaderBlock& block)
 {
     const unsigned char* screen = block.At(6, 4);
     if (!screen)
         return noImageSize;
-    return {int32_t(LittleEndian16(screen)), int32_t(LittleEndian16(screen + 2))};
+    uint64_t width = LittleEndian16(screen), height = LittleEndian16(screen + 2);
+    const unsigned char* flags = block.At(10, 1);
+    uint64_t position = screenEnd;
+    if (flags && (*flags & 0x80))
+        position += 3u << ((*flags & 7) + 1);
+    for (uint32_t step = 0; flags && step < maxWalkSteps; ++step) {
+        const unsigned char* introducer = block.At(position, 1);
+        if (!introducer)
+            break;
+        if (*introducer == imageSeparator) {
+            const unsigned char* image = block.At(position + 1, 8);
+            if (image) {
+                width = std::max<uint64_t>(width, LittleEndian16(image) + LittleEndian16(image + 4));
+                height = std::max<uint64_t>(height, LittleEndian16(image + 2) + LittleEndian16(image + 6));
+            }
+            break;
+        }
+        if (*introducer != extensionIntroducer)
+            break;
+        // The label, then sub-blocks of a length byte and that many bytes,
+        // up to one of length 0.
+        position += 2;
+        const unsigned char* length;
+        while ((length = block.At(position, 1)) != nullptr && *length != 0 && ++step < maxWalkSteps)
+            position += 1 + *length;
+        if (!length)
+            break;
+        ++position;
+    }
+    return DrawnSize(width, height);
 }

@@ -104,7 +104,7 @@ std::vector<FormatCase> BmpCases()
 
 INSTANTIATE_FORMAT_CASES(Bmp, BmpCases());
 
-INSTANTIATE_CUT_CASES(Bmp, (std::vector<CutCase>{
+INSTANTIATE_CUT_CASES(Bmp, (std::vector<FormatCutCase>{
     {"Windows 3 header", BmpFile({}), 54, 3, 2},
     {"Windows 5 header", BmpFile(With([](Bmp& b) { b.headerSize = 124; })), 138, 3, 2},
     {"core header", BmpFile(With([](Bmp& b) { b.headerSize = 12; })), 26, 3, 2},
@@ -154,7 +154,7 @@ INSTANTIATE_FORMAT_CASES(Ico, (std::vector<FormatCase>{
     {"image offset past the file", IcoFile({{16, 16, 100000}}), 16, 16},
 }));
 
-INSTANTIATE_CUT_CASES(Ico, (std::vector<CutCase>{
+INSTANTIATE_CUT_CASES(Ico, (std::vector<FormatCutCase>{
     {"one entry", IcoFile({{16, 16}}), 22, 16, 16},
     {"three entries", IcoFile({{16, 16}, {48, 48}, {32, 32}}), 54, 48, 48},
 }));

@@ -16,7 +16,7 @@ struct FormatCase {
     int32_t width, height;
 };
 
-struct CutCase {
+struct FormatCutCase {
     std::string name;
     Bytes bytes;
     size_t needed;  // the shortest prefix that gives the size
@@ -24,7 +24,7 @@ struct CutCase {
 };
 
 inline void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
-inline void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(const FormatCutCase& c, std::ostream* out) { *out << c.name; }
 
 template <typename Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info)
@@ -36,9 +36,9 @@ std::string CaseName(const testing::TestParamInfo<Case>& info)
 }
 
 class FormatRules : public testing::TestWithParam<FormatCase> {};
-class CutFiles : public testing::TestWithParam<CutCase> {};
+class FormatCuts : public testing::TestWithParam<FormatCutCase> {};
 
 #define INSTANTIATE_FORMAT_CASES(format, cases) \
     INSTANTIATE_TEST_SUITE_P(format, FormatRules, testing::ValuesIn(cases), CaseName<FormatCase>)
 #define INSTANTIATE_CUT_CASES(format, cases) \
-    INSTANTIATE_TEST_SUITE_P(format, CutFiles, testing::ValuesIn(cases), CaseName<CutCase>)
+    INSTANTIATE_TEST_SUITE_P(format, FormatCuts, testing::ValuesIn(cases), CaseName<FormatCutCase>)

@@ -37,9 +37,9 @@ TEST_P(FormatRules, GiveTheSizeBrowsersDraw)
     EXPECT_FALSE(file.readPastClaimedEnd);
 }
 
-TEST_P(CutFiles, GiveTheSizeOnlyOnceTheNeededBytesAreThere)
+TEST_P(FormatCuts, GiveTheSizeOnlyOnceTheNeededBytesAreThere)
 {
-    const CutCase& c = GetParam();
+    const FormatCutCase& c = GetParam();
     ASSERT_LE(c.needed, c.bytes.size());
     for (size_t length = 0; length <= c.bytes.size(); ++length) {
         CountingFile file{Bytes(c.bytes.begin(), c.bytes.begin() + length), length};

@@ -162,7 +162,7 @@ INSTANTIATE_FORMAT_CASES(Jxl, JxlCases());
 
 // A cut file keeps the size once its size header is whole: the rest of the
 // headers and the first frame that browsers wait for may be missing.
-INSTANTIATE_CUT_CASES(Jxl, (std::vector<CutCase>{
+INSTANTIATE_CUT_CASES(Jxl, (std::vector<FormatCutCase>{
     // 16 signature bits, then 1 + (2 + 9) + 3 + (2 + 9) bits
     {"9-bit sides", CodestreamBytes({40, 30}), 6, 40, 30},
     // 16, then 1 + (2 + 9) + 3 + (2 + 30) bits

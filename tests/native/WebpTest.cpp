@@ -186,7 +186,7 @@ INSTANTIATE_FORMAT_CASES(Webp, (std::vector<FormatCase>{
     {"animated, file ends inside the second frame", Cut(animated, animated.size() - 30), 100, 80},
 }));
 
-INSTANTIATE_CUT_CASES(Webp, (std::vector<CutCase>{
+INSTANTIATE_CUT_CASES(Webp, (std::vector<FormatCutCase>{
     {"lossy", Riff(Vp8(40, 30)), 30, 40, 30},
     {"lossless", Riff(Vp8l(40, 30)), 25, 40, 30},
     // From the canvas on, a cut file keeps it: the frames Chromium waits for
