@@ -1,6 +1,7 @@
-// Reads an image's width and height from the first bytes of a GIF, PNG or
-// JPEG file. Knows nothing of files or Win32: the caller hands in a reader,
-// so the same rules run on a Win32 file handle, a memory buffer or a fuzzer.
+// Reads an image's width and height from the first bytes of a GIF, PNG,
+// JPEG, BMP, ICO/CUR, WebP, JPEG XL or AVIF file. Knows nothing of files or
+// Win32: the caller hands in a reader, so the same rules run on a Win32 file
+// handle, a memory buffer or a fuzzer.
 // Each format's reader lives in formats/ (see formats/FormatReader.h).
 #pragma once
 #include "formats/FormatReader.h"
