@@ -14,6 +14,8 @@
 //      JPEG walk can reach positions past 2^32
 #include "tag/ImageProbe.h"
 
+#include "format_models.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -275,6 +277,8 @@ ModelResult ModelProbe(const FuzzFile& file)
         }
     } else if (b0 == 0xFF && b1 == 0xD8 && b2 == 0xFF && (b3 == 0xE0 || b3 == 0xE1)) {
         ModelJpeg(bytes, claimed, result);
+    } else {
+        formatmodels::Model(bytes, claimed, result.width, result.height);
     }
     return result;
 }
