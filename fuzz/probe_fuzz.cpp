@@ -92,10 +92,12 @@ size_t ReadLogged(void* context, uint64_t offset, unsigned char* buffer, size_t 
 {
     LoggingReader& reader = *static_cast<LoggingReader*>(context);
     reader.reads.push_back({offset, count});
-    // Poison what the probe receives so a byte that was not delivered would
-    // show up as a wrong dimension rather than pass as a lucky zero.
-    std::memset(buffer, 0xA5, count);
-    return reader.file->Deliver(reader.reads.size() - 1, offset, buffer, count);
+    // Poison what the probe receives past the bytes delivered, so a byte
+    // that was not delivered would show up as a wrong dimension rather than
+    // pass as a lucky zero.
+    size_t delivered = reader.file->Deliver(reader.reads.size() - 1, offset, buffer, count);
+    std::memset(buffer + delivered, 0xA5, count - delivered);
+    return delivered;
 }
 
 // The header rules over the file's bytes as a whole, with explicit bounds,
