@@ -15,7 +15,7 @@
 
 namespace formatmodels {
 
-const uint32_t walkBound = 65536;  // the steps a reader's walk takes at most
+const uint32_t walkBound = 131072;  // the steps a reader's walk takes at most
 const uint64_t noEnd = ~uint64_t(0);
 
 struct Size {
@@ -178,7 +178,7 @@ Size Webp(const Bytes& bytes)
     if (!bytes.Has(0, 12) || bytes.Number(4, 4, true) > 0xFFFFFFF6u)
         return {};
     const uint64_t formEnd = 8 + uint64_t(bytes.Number(4, 4, true));
-    std::vector<RiffChunk> chunks = RiffChunks(bytes, 12, formEnd, walkBound + 1);
+    std::vector<RiffChunk> chunks = RiffChunks(bytes, 12, formEnd, walkBound + 2);
     if (chunks.empty() || chunks[0].state != RiffChunk::whole)
         return {};
     const RiffChunk& first = chunks[0];
@@ -200,14 +200,12 @@ Size Webp(const Bytes& bytes)
         return {};
     }
     const Size canvas = Drawn(width, height);
-    // The walk's bound: past it the file counts as ended there.
-    const bool bounded = chunks.size() > walkBound;
-    if (bounded)
-        chunks.resize(walkBound + 1);
     bool frames = simple, anim = false, alpha = false;
+    // The walk takes walkBound chunks after the first; one more left over
+    // counts as a file that ends there.
     for (size_t index = 1; index < chunks.size(); ++index) {
         const RiffChunk& chunk = chunks[index];
-        if (bounded && index == walkBound)
+        if (index > walkBound)
             return canvas;
         if (chunk.state == RiffChunk::cut)
             return canvas;
@@ -271,10 +269,10 @@ struct Box {
 };
 
 template <typename Bytes>
-std::vector<Box> Boxes(const Bytes& bytes, uint64_t at, uint64_t end)
+std::vector<Box> Boxes(const Bytes& bytes, uint64_t at, uint64_t end, size_t limit = walkBound)
 {
     std::vector<Box> boxes;
-    while (boxes.size() < walkBound && at <= end && end - at >= 8 && bytes.Has(at, 8)) {
+    while (boxes.size() < limit && at <= end && end - at >= 8 && bytes.Has(at, 8)) {
         uint64_t size = bytes.Number(at, 4, false);
         uint64_t header = 8;
         if (size == 1) {
@@ -375,13 +373,13 @@ Size Jxl(const Bytes& bytes, uint64_t claimed)
         Take(bytes, 0, claimed, stream);
         return JxlCodestream(stream);
     }
-    std::vector<Box> boxes = Boxes(bytes, 12, noEnd);
+    std::vector<Box> boxes = Boxes(bytes, 12, noEnd, walkBound + 1);  // ftyp, then a walk's worth
     if (boxes.empty() || boxes[0].type != "ftyp" || boxes[0].end - boxes[0].dataAt < 4 ||
         !bytes.Has(boxes[0].dataAt, 4) || Text(bytes, boxes[0].dataAt, 4) != "jxl ")
         return {};
     bool whole = false;
     uint64_t parts = 0;
-    for (size_t index = 1; index < boxes.size() && index < walkBound && stream.size() < 12; ++index) {
+    for (size_t index = 1; index < boxes.size() && stream.size() < 12; ++index) {
         const Box& box = boxes[index];
         if (box.type == "jxlc") {
             if (parts > 0)
@@ -444,7 +442,7 @@ bool Versioned(const Bytes& bytes, uint64_t& at, uint64_t end, unsigned version,
 template <typename Bytes>
 Size Avif(const Bytes& bytes)
 {
-    std::vector<Box> top = Boxes(bytes, 0, noEnd);
+    std::vector<Box> top = Boxes(bytes, 0, noEnd, walkBound + 1);  // ftyp, then a walk's worth
     if (top.empty() || top[0].type != "ftyp" || top[0].end - top[0].dataAt < 8 || !bytes.Has(top[0].dataAt, 4))
         return {};
     Brands brands;

@@ -23,7 +23,9 @@ struct ImageSize {
 
 const ImageSize noImageSize = {-1, -1};
 
-const uint32_t maxWalkSteps = 65536;
+// Enough for a JPEG whose longest segments (65,537 bytes each) reach past
+// 4 GiB before its frame.
+const uint32_t maxWalkSteps = 1 << 17;
 
 // The size as browsers take it: none when a side is 0 or when the pixels
 // would take more than 2^31 - 1 bytes at 4 bytes each.

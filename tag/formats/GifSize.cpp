@@ -23,6 +23,7 @@ bool IsGif(HeaderBlock& block)
 // The logical screen, grown to hold the first image: its descriptor comes
 // after the global palette and any extensions. Any other block before it
 // (the trailer among them) leaves the screen, as does a file that ends first.
+// Each block and each sub-block of an extension is a step of the walk.
 ImageSize ReadGifSize(HeaderBlock& block)
 {
     const unsigned char* screen = block.At(6, 4);
@@ -30,10 +31,13 @@ ImageSize ReadGifSize(HeaderBlock& block)
         return noImageSize;
     uint64_t width = LittleEndian16(screen), height = LittleEndian16(screen + 2);
     const unsigned char* flags = block.At(10, 1);
+    if (!flags)
+        return DrawnSize(width, height);
     uint64_t position = screenEnd;
-    if (flags && (*flags & 0x80))
+    if (*flags & 0x80)
         position += 3u << ((*flags & 7) + 1);
-    for (uint32_t step = 0; flags && step < maxWalkSteps; ++step) {
+    uint32_t steps = 0;
+    while (steps++ < maxWalkSteps) {
         const unsigned char* introducer = block.At(position, 1);
         if (!introducer)
             break;
@@ -51,9 +55,9 @@ ImageSize ReadGifSize(HeaderBlock& block)
         // up to one of length 0.
         position += 2;
         const unsigned char* length;
-        while ((length = block.At(position, 1)) != nullptr && *length != 0 && ++step < maxWalkSteps)
+        while ((length = block.At(position, 1)) != nullptr && *length != 0 && steps++ < maxWalkSteps)
             position += 1 + *length;
-        if (!length)
+        if (!length || *length != 0)
             break;
         ++position;
     }

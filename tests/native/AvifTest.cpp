@@ -243,11 +243,13 @@ INSTANTIATE_FORMAT_CASES(Avif, AvifCases());
 
 TEST(AvifWalk, EndsWithinItsBoundOnManyBoxes)
 {
-    // 70,000 empty boxes before meta: the walk stops at its bound.
+    // More empty boxes before meta than a walk takes: it stops at its bound.
     Bytes bytes = Ftyp("avif", {"mif1"});
-    for (int i = 0; i < 70000; ++i)
-        bytes = Join({bytes, Box("free", {})});
-    bytes = Join({bytes, Meta({})});
+    const Bytes empty = Box("free", {});
+    for (uint32_t i = 0; i < maxWalkSteps + 1000; ++i)
+        bytes.insert(bytes.end(), empty.begin(), empty.end());
+    const Bytes meta = Meta({});
+    bytes.insert(bytes.end(), meta.begin(), meta.end());
     CountingFile file{bytes, bytes.size()};
     EXPECT_EQ(Probe(file).width, -1);
     EXPECT_FALSE(file.readPastClaimedEnd);

@@ -201,13 +201,13 @@ TEST(WebpWalk, EndsWithinItsBoundOnAFormOfEmptyChunks)
     // walk stops at its bound and keeps the canvas.
     Bytes bytes = Riff(Vp8x(0, 40, 30), 0xFFFFFFF6);
     Bytes empty = Chunk("ABCD", {});
-    while (bytes.size() < 8 * 70000)
+    while (bytes.size() < 8 * (maxWalkSteps + 5000))
         bytes.insert(bytes.end(), empty.begin(), empty.end());
     CountingFile file{bytes, bytes.size()};
     ImageSize size = Probe(file);
     EXPECT_EQ(size.width, 40);
     EXPECT_EQ(size.height, 30);
-    EXPECT_LE(uint64_t(file.reads), 1 + 8 * 65536 / (HeaderBlock::capacity - 8));
+    EXPECT_LE(uint64_t(file.reads), 1 + 8 * maxWalkSteps / (HeaderBlock::capacity - 8));
     EXPECT_FALSE(file.readPastClaimedEnd);
 }
 
