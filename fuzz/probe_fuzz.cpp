@@ -244,8 +244,11 @@ ExifModel ModelExif(const FileBytes& bytes, uint64_t begin, uint64_t end)
         uint32_t numerator = bytes.Number(at, 4, le), denominator = bytes.Number(at + 4, 4, le);
         return denominator == 0 ? 0.0f : float(numerator) / float(denominator);
     };
+    // IFD0's entries, then the Exif IFD's, as one list.
+    std::vector<std::pair<uint32_t, TiffEntry>> entries = table.ifd0;
+    entries.insert(entries.end(), table.exifIfd.begin(), table.exifIfd.end());
     bool unitFound = false;
-    for (const auto& tagged : table.ifd0) {
+    for (const auto& tagged : entries) {
         const TiffEntry& e = tagged.second;
         bool single = e.count == 1;
         if (tagged.first == 0x0112 && single && e.type == 3 && exif.orientation == 0 && shortValue(e) >= 1 &&
@@ -259,10 +262,7 @@ ExifModel ModelExif(const FileBytes& bytes, uint64_t begin, uint64_t end)
             exif.xResolution = rational(e);
         if (tagged.first == 0x011B && single && e.type == 5 && exif.yResolution == 0)
             exif.yResolution = rational(e);
-    }
-    for (const auto& tagged : table.exifIfd) {
-        const TiffEntry& e = tagged.second;
-        uint32_t value = e.count != 1 ? 0 : e.type == 3 ? shortValue(e) : e.type == 4 ? bytes.Number(e.valueAt, 4, le) : 0;
+        uint32_t value = !single ? 0 : e.type == 3 ? shortValue(e) : e.type == 4 ? bytes.Number(e.valueAt, 4, le) : 0;
         if (tagged.first == 0xA002 && exif.pixelWidth == 0)
             exif.pixelWidth = value;
         if (tagged.first == 0xA003 && exif.pixelHeight == 0)
@@ -319,6 +319,7 @@ void ModelJpeg(const FileBytes& bytes, uint64_t claimed, ModelResult& result)
     static const unsigned stepped[] = {0xDB, 0xC4, 0xCC, 0xDD, 0xFE, 0xDC};
     bool frameSeen = false;
     uint32_t width = 0, height = 0;
+    bool exifDecided = false;  // the first APP1 starting Exif\0\0 decides, TIFF or not
     ExifModel exif;
     for (const JpegMarker& marker : markers) {
         const unsigned code = marker.code;
@@ -357,8 +358,9 @@ void ModelJpeg(const FileBytes& bytes, uint64_t claimed, ModelResult& result)
             break;
         } else if (code == 0xDD ? length != 4 : (!isApp && code != 0xFE && code != 0xDC && length < 2)) {
             return;
-        } else if (code == 0xE1 && !exif.valid && length >= 16 && end <= claimed &&
+        } else if (code == 0xE1 && !exifDecided && length >= 8 && end <= claimed &&
                    bytes.Matches(marker.at + 2, "Exif\0\0", 6)) {
+            exifDecided = true;
             exif = ModelExif(bytes, marker.at + 8, end);
         }
     }

@@ -118,9 +118,11 @@ ExifFacts ReadExifTiff(HeaderBlock& block, uint64_t start, uint64_t end)
     facts.isTiff = true;
     uint32_t ifd0 = tiff.order.Number32(header + 4);
 
+    // Browsers take every field from IFD0 and the Exif IFD alike, IFD0's
+    // entries first.
     bool unitSeen = false;
     uint64_t exifIfd = 0;
-    tiff.EachEntry(ifd0, [&](const IfdEntry& entry) {
+    auto take = [&](const IfdEntry& entry) {
         if (entry.tag == orientationTag && facts.orientation == 0 && IsSingle(entry, shortType)) {
             uint32_t orientation = tiff.order.Number16(entry.value);
             if (orientation >= 1 && orientation <= 8)
@@ -132,19 +134,20 @@ ExifFacts ReadExifTiff(HeaderBlock& block, uint64_t start, uint64_t end)
             facts.xResolution = tiff.Rational(entry);
         } else if (entry.tag == yResolutionTag && facts.yResolution == 0 && IsSingle(entry, rationalType)) {
             facts.yResolution = tiff.Rational(entry);
-        } else if (entry.tag == exifIfdTag && exifIfd == 0 && IsSingle(entry, longType)) {
-            exifIfd = tiff.order.Number32(entry.value);
+        } else if (entry.tag == pixelWidthTag && facts.pixelWidth == 0) {
+            facts.pixelWidth = tiff.ShortOrLong(entry);
+        } else if (entry.tag == pixelHeightTag && facts.pixelHeight == 0) {
+            facts.pixelHeight = tiff.ShortOrLong(entry);
         }
         return true;
+    };
+    tiff.EachEntry(ifd0, [&](const IfdEntry& entry) {
+        if (entry.tag == exifIfdTag && exifIfd == 0 && IsSingle(entry, longType))
+            exifIfd = tiff.order.Number32(entry.value);
+        return take(entry);
     });
     if (exifIfd != 0)
-        tiff.EachEntry(exifIfd, [&](const IfdEntry& entry) {
-            if (entry.tag == pixelWidthTag && facts.pixelWidth == 0)
-                facts.pixelWidth = tiff.ShortOrLong(entry);
-            else if (entry.tag == pixelHeightTag && facts.pixelHeight == 0)
-                facts.pixelHeight = tiff.ShortOrLong(entry);
-            return true;
-        });
+        tiff.EachEntry(exifIfd, take);
     return facts;
 }
 

@@ -1,6 +1,7 @@
 // What browsers take from an Exif TIFF block (a JPEG's Exif APP1 after its
-// Exif\0\0, a PNG's eXIf chunk): it is one only with a TIFF header (II*\0 or
-// MM\0*); then IFD0's Orientation, and for a JPEG the density fields.
+// Exif\0\0, a PNG's eXIf chunk): nothing without a TIFF header (II*\0 or
+// MM\0*); else the Orientation, and for a JPEG the density fields, from
+// IFD0 and the Exif IFD it points to.
 #pragma once
 #include <cstdint>
 
@@ -17,7 +18,8 @@ struct ExifFacts {
 };
 
 // The TIFF block spans [start, end) of the file; every read stays inside it.
-// For each field the first entry of the right type and count counts;
+// For each field the first entry of the right type and count counts, IFD0's
+// before the Exif IFD's;
 // anything broken past the TIFF header leaves the facts found so far.
 ExifFacts ReadExifTiff(HeaderBlock& block, uint64_t start, uint64_t end);
 

@@ -101,8 +101,9 @@ bool IsJpeg(HeaderBlock& block)
 // Walks the segments from the one after SOI to the scan header, as decoders
 // read them. The frame gives the size, and counts only when 9 more bytes
 // follow it; a file that ends after it but before the scan header keeps it.
-// The first APP1 before the scan that holds Exif\0\0 and a TIFF header, on
-// either side of the frame, gives the density and then the orientation.
+// The first APP1 before the scan that starts Exif\0\0, on either side of the
+// frame, decides the density and then the orientation (nothing when its TIFF
+// header is broken: browsers look at no later one).
 ImageSize ReadJpegSize(HeaderBlock& block)
 {
     const uint64_t fileSize = block.FileSize();
@@ -110,6 +111,7 @@ ImageSize ReadJpegSize(HeaderBlock& block)
     uint64_t passedOver = 0;
     bool haveFrame = false;
     uint32_t width = 0, height = 0;
+    bool exifSeen = false;
     ExifFacts exif;
     for (uint32_t step = 0; step < maxWalkSteps; ++step) {
         unsigned code;
@@ -135,9 +137,10 @@ ImageSize ReadJpegSize(HeaderBlock& block)
             break;
         } else if ((kind == tableMarker && length < 2) || (kind == restartMarker && length != 4)) {
             return noImageSize;
-        } else if (code == 0xE1 && !exif.isTiff && length >= 2 + 6 + 8 && next <= fileSize) {
+        } else if (code == 0xE1 && !exifSeen && length >= 2 + 6 && next <= fileSize) {
             const unsigned char* mark = block.At(position + 2, 6);
-            if (mark && std::memcmp(mark, "Exif\0\0", 6) == 0)
+            exifSeen = mark && std::memcmp(mark, "Exif\0\0", 6) == 0;
+            if (exifSeen)
                 exif = ReadExifTiff(block, position + 8, next);
         }
         position = next;

@@ -598,53 +598,78 @@ Bytes TurningExifSegment() { return SegmentBytes(ExifApp({false, {model, Orienta
 
 // A TIFF block with the density fields: IFD0 with ResolutionUnit, X and
 // YResolution (RATIONALs after IFD0) and the Exif IFD pointer, then the
-// Exif IFD with PixelX/YDimension.
+// Exif IFD with PixelX/YDimension; or, swapped, the resolutions in the Exif
+// IFD and the pixel dimensions in IFD0. An orientation goes in IFD0, a
+// second one in the Exif IFD.
 struct Density {
     uint32_t xNumerator = 144, xDenominator = 1, yNumerator = 144, yDenominator = 1;
     int unit = 2;            // -1: no ResolutionUnit entry
     uint32_t pixelWidth = 150, pixelHeight = 100;
     uint16_t pixelType = 4;  // LONG, or 3 for SHORT
-    uint16_t orientation = 0;
+    uint16_t orientation = 0, exifOrientation = 0;
     bool littleEndian = true;
+    bool swapped = false;
+    bool withPixels = true;
+};
+
+// tag, type, value; a RATIONAL's value is numerator and denominator.
+struct Field {
+    uint32_t tag, type, value, denominator;
 };
 
 Bytes DensityTiff(const Density& d)
 {
     const bool le = d.littleEndian;
-    std::vector<std::vector<uint32_t>> ifd0;  // tag, type, count, value
+    std::vector<Field> resolution = {{0x011A, 5, d.xNumerator, d.xDenominator}, {0x011B, 5, d.yNumerator, d.yDenominator}};
+    std::vector<Field> pixels;
+    if (d.withPixels)
+        pixels = {{0xA002, d.pixelType, d.pixelWidth, 0}, {0xA003, d.pixelType, d.pixelHeight, 0}};
+    std::vector<Field> ifd0, exif;
     if (d.orientation)
-        ifd0.push_back({0x0112, 3, 1, d.orientation});
-    size_t ifd0Entries = ifd0.size() + 3 + (d.unit >= 0 ? 1 : 0);
-    uint32_t rationalsAt = uint32_t(8 + 2 + 12 * ifd0Entries + 4);
-    uint32_t exifAt = rationalsAt + 16;
-    ifd0.push_back({0x011A, 5, 1, rationalsAt});
-    ifd0.push_back({0x011B, 5, 1, rationalsAt + 8});
+        ifd0.push_back({0x0112, 3, d.orientation, 0});
     if (d.unit >= 0)
-        ifd0.push_back({0x0128, 3, 1, uint32_t(d.unit)});
-    ifd0.push_back({0x8769, 4, 1, exifAt});
-    auto putEntries = [&](Bytes& bytes, const std::vector<std::vector<uint32_t>>& entries) {
-        Put(bytes, le, uint32_t(entries.size()), 2);
-        for (const std::vector<uint32_t>& e : entries) {
-            Put(bytes, le, e[0], 2);
-            Put(bytes, le, e[1], 2);
-            Put(bytes, le, e[2], 4);
-            if (e[1] == 3) {
-                Put(bytes, le, e[3], 2);
-                Put(bytes, le, 0, 2);
+        ifd0.push_back({0x0128, 3, uint32_t(d.unit), 0});
+    for (const Field& f : d.swapped ? pixels : resolution)
+        ifd0.push_back(f);
+    if (d.exifOrientation)
+        exif.push_back({0x0112, 3, d.exifOrientation, 0});
+    for (const Field& f : d.swapped ? resolution : pixels)
+        exif.push_back(f);
+    auto rationals = [](const std::vector<Field>& fields) {
+        return uint32_t(8 * std::count_if(fields.begin(), fields.end(), [](const Field& f) { return f.type == 5; }));
+    };
+    // IFD0 (with the pointer), its RATIONALs, the Exif IFD, its RATIONALs.
+    const uint32_t ifd0Size = uint32_t(2 + 12 * (ifd0.size() + 1) + 4);
+    const uint32_t exifAt = 8 + ifd0Size + rationals(ifd0);
+    ifd0.push_back({0x8769, 4, exifAt, 0});
+    auto putIfd = [&](Bytes& tiff, const std::vector<Field>& fields, uint32_t at) {
+        uint32_t valuesAt = at + uint32_t(2 + 12 * fields.size() + 4);
+        Bytes values;
+        Put(tiff, le, uint32_t(fields.size()), 2);
+        for (const Field& f : fields) {
+            Put(tiff, le, f.tag, 2);
+            Put(tiff, le, f.type, 2);
+            Put(tiff, le, 1, 4);
+            if (f.type == 3) {
+                Put(tiff, le, f.value, 2);
+                Put(tiff, le, 0, 2);
+            } else if (f.type == 5) {
+                Put(tiff, le, valuesAt + uint32_t(values.size()), 4);
+                Put(values, le, f.value, 4);
+                Put(values, le, f.denominator, 4);
             } else {
-                Put(bytes, le, e[3], 4);
+                Put(tiff, le, f.value, 4);
             }
         }
-        Put(bytes, le, 0, 4);
+        Put(tiff, le, 0, 4);
+        tiff.insert(tiff.end(), values.begin(), values.end());
     };
     Bytes tiff;
     const char* magic = le ? "II*\0" : "MM\0*";
     tiff.insert(tiff.end(), magic, magic + 4);
     Put(tiff, le, 8, 4);
-    putEntries(tiff, ifd0);
-    for (uint32_t value : {d.xNumerator, d.xDenominator, d.yNumerator, d.yDenominator})
-        Put(tiff, le, value, 4);
-    putEntries(tiff, {{0xA002, d.pixelType, 1, d.pixelWidth}, {0xA003, d.pixelType, 1, d.pixelHeight}});
+    putIfd(tiff, ifd0, 8);
+    putIfd(tiff, exif, exifAt);
     return tiff;
 }
 
@@ -706,6 +731,10 @@ INSTANTIATE_TEST_SUITE_P(JpegDensity, HeaderRules, testing::Values(
               ScannedJpeg({DensityApp(With([](Density& d) { d.xNumerator = 1, d.xDenominator = 4000000000u; })),
                            frame300x200}),
               300, 200},
+    ProbeCase{"resolutions in the Exif IFD, pixel dimensions in IFD0",
+              ScannedJpeg({DensityApp(With([](Density& d) { d.swapped = true; })), frame300x200}), 150, 100},
+    ProbeCase{"no pixel dimensions",
+              ScannedJpeg({DensityApp(With([](Density& d) { d.withPixels = false; })), frame300x200}), 300, 200},
     ProbeCase{"a PNG's eXIf density is not applied",
               Png(300, 200, Chunk("eXIf", DensityTiff({}))), 300, 200}));
 
@@ -717,6 +746,8 @@ INSTANTIATE_TEST_SUITE_P(PngExif, HeaderRules, testing::Values(
     ProbeCase{"eXIf orientation 6 in an APNG", Png(64, 48, Chunk("acTL", {0, 0, 0, 1, 0, 0, 0, 0}) + Fctl(64, 48) +
                                                                Chunk("eXIf", TurningTiff())),
               48, 64},
+    ProbeCase{"eXIf orientation 6 in its Exif IFD",
+              Png(64, 48, Chunk("eXIf", DensityTiff(With([](Density& d) { d.exifOrientation = 6; })))), 48, 64},
     ProbeCase{"eXIf with an Exif\\0\\0 prefix", Png(64, 48, Chunk("eXIf", ExifApp({true, {Orientation(6)}}).body)), 64,
               48},
     ProbeCase{"eXIf after IDAT",
@@ -804,16 +835,28 @@ std::vector<OrientationCase> OrientationCases()
     cases.push_back({"APP1 start, XMP APP1 next, then Exif", {xmp, quantisation, turn, frame640x480}, true});
     cases.push_back({"only the first Exif APP1 counts",
                      {jfif, ExifApp({true, {make}}), turn, frame640x480}, false});
-    cases.push_back({"an APP1 too short for Exif\\0\\0 and a TIFF header is passed over",
-                     {jfif, ExifApp({true, {Orientation(6)}}, 3), turn, frame640x480}, true});
+    cases.push_back({"an APP1 of Exif\\0\\0 too short for a TIFF header still decides",
+                     {jfif, ExifApp({true, {Orientation(6)}}, 3), turn, frame640x480}, false});
+    cases.push_back({"an APP1 of Exif\\0 alone is passed over",
+                     {jfif, AppWithText(0xE1, std::string("Exif\0", 5)), turn, frame640x480}, true});
     cases.push_back({"Exif\\0 with a sixth byte not 0 is passed over",
                      {jfif, [] { Segment s = ExifApp({true, {Orientation(1)}}); s.body[5] = 'x'; return s; }(), turn,
                       frame640x480},
                      true});
-    cases.push_back({"an Exif APP1 with a bad TIFF magic is passed over",
+    cases.push_back({"an Exif APP1 with a bad TIFF magic still decides",
                      {jfif, [] { Tiff t{true, {Orientation(1)}}; t.magic = "II+\0"; return ExifApp(t); }(), turn,
                       frame640x480},
-                     true});
+                     false});
+    auto twoIfds = [](uint16_t inIfd0, uint16_t inExifIfd) {
+        Density d;
+        d.unit = -1;
+        d.orientation = inIfd0;
+        d.exifOrientation = inExifIfd;
+        return DensityApp(d);
+    };
+    cases.push_back({"orientation 6 in the Exif IFD only", {jfif, twoIfds(0, 6), frame640x480}, true});
+    cases.push_back({"orientation 1 in IFD0 before 6 in the Exif IFD", {jfif, twoIfds(1, 6), frame640x480}, false});
+    cases.push_back({"orientation 9 in IFD0, then 6 in the Exif IFD", {jfif, twoIfds(9, 6), frame640x480}, true});
     cases.push_back({"Exif after the frame", {jfif, frame640x480, turn}, true});
     cases.push_back({"Exif after the frame and a table", {jfif, frame640x480, quantisation, turn}, true});
     cases.push_back({"only the first Exif APP1 counts, on either side of the frame",
