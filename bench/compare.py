@@ -91,17 +91,22 @@ def quoted(command):
 # Pindle's probe: dimensions and the Google Benchmark figures.
 pindle = {}
 pindle_bytes = {}
+pindle_reads = {}
 for line in open(os.path.join(work, "pindle.dump")):
-    path, width, height, delivered = line.rstrip("\n").split("\t")
+    path, width, height, delivered, reads = line.rstrip("\n").split("\t")
     pindle[path] = (int(width), int(height))
     pindle_bytes[path] = int(delivered)
+    pindle_reads[path] = int(reads)
 benchmark = {entry["name"]: entry for entry in json.load(open(os.path.join(work, "native.json")))["benchmarks"]}
 probe_rate = benchmark["PindleProbe"]["items_per_second"]
 floor_rate = benchmark["FloorSameCalls"]["items_per_second"]
+one_block_rate = benchmark["FloorOneBlock"]["items_per_second"]
 
 rows = []  # (reader, files/s, bytes/file, how timed)
 rows.append(("Pindle probe (open, fstat, pread, close)", probe_rate,
              strace_bytes([os.path.join(work, "probe_bench"), corpus_list, "--dump"]), "Google Benchmark, in process"))
+rows.append(("floor: open, fstat, one pread of the same first block, close", one_block_rate,
+             benchmark["FloorOneBlock"]["bytes_per_file"], "Google Benchmark, in process"))
 rows.append(("floor: same open/fstat/pread/close calls, no probe", floor_rate,
              sum(pindle_bytes.values()) / len(files), "Google Benchmark, in process"))
 dims = {}
@@ -123,20 +128,31 @@ print("|---|---:|---:|---:|---|")
 for name, rate, per_file, how in rows:
     print("| %s | %.0f | %.3f | %.1f | %s |" % (name, rate, rate / probe_rate, per_file, how))
 
-print("\n### Bytes Pindle's probe reads per file, by kind\n")
-print("| kind | files | bytes read per file |")
-print("|---|---:|---:|")
-bytes_by_kind = defaultdict(list)
+print("\nPindle probe / floor of one block: %.3f; / floor of the same calls: %.3f; image-size 2.x / Pindle probe: %.4f" % (
+    one_block_rate / probe_rate, floor_rate / probe_rate,
+    next(rate for name, rate, _, _ in rows if name.startswith("image-size")) / probe_rate))
+
+print("\n### Read calls and bytes Pindle's probe reads per file, by kind\n")
+print("| kind | files | read calls per file | bytes read per file |")
+print("|---|---:|---:|---:|")
+by_kind = defaultdict(list)
 for path in files:
-    bytes_by_kind[os.path.basename(path).rsplit("-", 1)[0]].append(pindle_bytes[path])
-for kind, counts in sorted(bytes_by_kind.items()):
-    print("| %s | %d | %.1f |" % (kind, len(counts), sum(counts) / len(counts)))
+    by_kind[os.path.basename(path).rsplit("-", 1)[0]].append((pindle_reads[path], pindle_bytes[path]))
+for kind, pairs in sorted(by_kind.items()):
+    print("| %s | %d | %.2f | %.1f |" % (kind, len(pairs), sum(r for r, _ in pairs) / len(pairs),
+                                       sum(b for _, b in pairs) / len(pairs)))
 
 print("\n### Dimensions that differ from Pindle's probe\n")
 reasons = {
-    "sof1": "Pindle takes only C0/C2 frames, so a C1 (extended sequential) frame gives -1 x -1",
-    "gif-frame": "Pindle gives the GIF logical screen; this reader gives the image frame",
+    "gif-frame": "Pindle gives the GIF logical screen, as browsers; this reader gives the image frame",
+    "gif-past": "the first image reaches past the screen: Pindle gives the screen grown to hold it, as browsers",
     "exif": "Exif orientation 5-8: Pindle swaps the frame's width and height, as browsers draw the photo",
+    "exif-after": "Exif after the frame: browsers (and Pindle) still apply its orientation",
+    "png-exif": "eXIf orientation 5-8: Pindle swaps IHDR's width and height, as browsers draw the PNG",
+    "sof9": "arithmetic-coded frame (C9), which browsers draw",
+    "sof10": "arithmetic-coded progressive frame (CA), which browsers draw",
+    "dqt-first": "no APP0 (FF D8 FF DB), which browsers draw",
+    "sof1": "extended sequential frame (C1), which browsers draw",
 }
 print("| reader | files | of which kind | Pindle | reader | why |")
 print("|---|---:|---|---|---|---|")

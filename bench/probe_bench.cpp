@@ -1,7 +1,9 @@
-// The header probe over real files, against a floor loop that makes the very
-// same open, fstat, pread and close calls with no probe logic around them.
-//   probe_bench LIST [benchmark flags]   time both over the files in LIST
-//   probe_bench LIST --dump              print "path width height bytes" per file
+// The header probe over real files, against two floor loops with no probe
+// logic: open, fstat, one pread of the same first block, close; and the very
+// same open, fstat, pread and close calls the probe made (the first block,
+// then any block past it).
+//   probe_bench LIST [benchmark flags]   time all three over the files in LIST
+//   probe_bench LIST --dump              print "path width height bytes reads" per file
 //   probe_bench LIST --plan              print each file's reads, for the Win32 floor
 #include "tag/ImageProbe.h"
 
@@ -81,19 +83,24 @@ void PindleProbe(benchmark::State& state)
     state.counters["bytes_per_file"] = double(bytes) / double(state.iterations());
 }
 
-// The same system calls with the same offsets and counts, nothing else.
-void FloorSameCalls(benchmark::State& state)
+// The probe's reads are blocks of at most this many bytes.
+unsigned char floorBuffer[HeaderBlock::capacity];
+
+// The same system calls with the same offsets and counts, nothing else; with
+// onlyFirst, the first read alone.
+void Floor(benchmark::State& state, bool onlyFirst)
 {
     uint64_t bytes = 0;
     size_t index = 0;
-    // The probe's largest read is the entries of one Exif APP1, under 64 KiB.
-    static unsigned char buffer[65536];
+    unsigned char* buffer = floorBuffer;
     for (auto _ : state) {
         const FileReads& file = files[index];
         int descriptor = open(file.path.c_str(), O_RDONLY);
         struct stat status;
         fstat(descriptor, &status);
-        for (const Read& read : file.reads) {
+        size_t reads = onlyFirst && !file.reads.empty() ? 1 : file.reads.size();
+        for (size_t r = 0; r < reads; ++r) {
+            const Read& read = file.reads[r];
             ssize_t delivered = pread(descriptor, buffer, read.count, off_t(read.offset));
             if (delivered > 0)
                 bytes += uint64_t(delivered);
@@ -106,6 +113,9 @@ void FloorSameCalls(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     state.counters["bytes_per_file"] = double(bytes) / double(state.iterations());
 }
+
+void FloorSameCalls(benchmark::State& state) { Floor(state, false); }
+void FloorOneBlock(benchmark::State& state) { Floor(state, true); }
 
 }  // namespace
 
@@ -134,8 +144,8 @@ int main(int argc, char** argv)
     std::string mode = argc > 2 ? argv[2] : "";
     if (mode == "--dump") {
         for (size_t i = 0; i < files.size(); ++i)
-            std::printf("%s\t%d\t%d\t%llu\n", files[i].path.c_str(), sizes[i].width, sizes[i].height,
-                        (unsigned long long)delivered[i]);
+            std::printf("%s\t%d\t%d\t%llu\t%zu\n", files[i].path.c_str(), sizes[i].width, sizes[i].height,
+                        (unsigned long long)delivered[i], files[i].reads.size());
         return 0;
     }
     if (mode == "--plan") {
@@ -151,6 +161,7 @@ int main(int argc, char** argv)
     int benchmarkArgc = argc - 1;
     benchmark::RegisterBenchmark("PindleProbe", PindleProbe);
     benchmark::RegisterBenchmark("FloorSameCalls", FloorSameCalls);
+    benchmark::RegisterBenchmark("FloorOneBlock", FloorOneBlock);
     benchmark::Initialize(&benchmarkArgc, argv + 1);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

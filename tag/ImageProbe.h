@@ -1,26 +1,21 @@
-// Reads an image's width and height from the first bytes of a GIF, PNG or
-// JPEG file. Knows nothing of files or Win32: the caller hands in a reader,
-// so the same rules run on a Win32 file handle, a memory buffer or a fuzzer.
+// Reads from the header of a GIF, PNG, JPEG, BMP, ICO/CUR, WebP, JPEG XL or
+// AVIF file the size a browser draws it at, or -1 x -1 where a browser cannot
+// draw it. Knows nothing of files or Win32: the caller hands in a reader, so
+// the same rules run on a Win32 file handle, a memory buffer or a fuzzer.
+// Each format's reader lives in formats/ (see formats/FormatReader.h for how
+// to add one).
 #pragma once
+#include "formats/FormatReader.h"
+#include "formats/HeaderBlock.h"
+
 #include <cstddef>
 #include <cstdint>
 
-// Reads up to count bytes at offset into buffer and returns how many it
-// delivered (fewer at the end of the file or on a read error).
-struct ByteSource {
-    void* context;
-    size_t (*readAt)(void* context, uint64_t offset, unsigned char* buffer, size_t count);
-};
-
-struct ImageSize {
-    int32_t width;   // -1 when no header test found it
-    int32_t height;
-};
-
-// fileSize is the file's full length; every size limit of the header tests is
-// checked against it, and no read asks for a byte at or past it. A JPEG whose
-// Exif orientation (5 to 8) turns it a quarter gives its frame's width and
-// height swapped, as browsers draw it.
+// fileSize is the file's full length; no read asks for a byte at or past it.
+// The first read takes a block of the file's first bytes (HeaderBlock); only
+// a header past it costs another read. Orientation and density are applied
+// as browsers apply them (a JPEG or PNG whose Exif turns it a quarter gives
+// its width and height swapped).
 ImageSize ProbeImageSize(const ByteSource& source, uint64_t fileSize);
 
 // A ByteSource over bytes in memory, for tests, fuzzing and benchmarks.

@@ -1,7 +1,8 @@
 /* The floor for the command-line road: a C program with no C++ runtime that
  * imports only KERNEL32, USER32 and msvcrt and makes the calls the road has to
  * make: its folder and settings file, the UTF-16 command line and the code
- * page test of the path, the file opened and its PNG header read, the tag
+ * page test of the path, the file opened and the probe's first block read (4 KiB
+ * or the file), the tag
  * made in both widths, and CF_UNICODETEXT then CF_TEXT written in one open.
  *   CommandLineFloor PATH     (a PNG; exit code 0 once the clipboard is set) */
 #include <windows.h>
@@ -33,7 +34,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR ansiLine, int s
     char *backslash;
     HANDLE file;
     DWORD got = 0, sizeHigh = 0, sizeLow;
-    unsigned char header[24];
+    unsigned char header[4096];
     BOOL usedDefault = FALSE;
     HGLOBAL wideBlock, ansiBlock;
     int length, i;
@@ -84,9 +85,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR ansiLine, int s
         return 1;
     sizeLow = GetFileSize(file, &sizeHigh);
     SetFilePointer(file, 0, NULL, FILE_BEGIN);
-    ReadFile(file, header, sizeof header, &got, NULL);
+    ReadFile(file, header, sizeHigh != 0 || sizeLow > sizeof header ? sizeof header : sizeLow, &got, NULL);
     CloseHandle(file);
-    if (got != sizeof header || header[0] != 0x89 || header[1] != 'P')
+    if (got < 24 || header[0] != 0x89 || header[1] != 'P')
         return 1;
 
     /* The default template only: the keywords in its order, in both widths. */

@@ -85,8 +85,8 @@ HDROP MakeDrop(const std::vector<PlannedFile>& files)
 unsigned long FloorBatch(const std::vector<PlannedFile>& files, HDROP drop)
 {
     unsigned long delivered = 0;
-    // The probe's largest read is the entries of one Exif APP1, under 64 KiB.
-    static unsigned char buffer[65536];
+    // The probe reads blocks of at most 4 KiB.
+    static unsigned char buffer[4096];
     std::string text;
     std::wstring wideText;
     std::unique_ptr<char[]> templateText(new char[templateEdit.capacity + 1]);

@@ -1,7 +1,9 @@
 // Every image of the public corpora gives the manifest's width and height
 // through the probe; ORIENTED.tsv's rows, for photos that Exif turns a
-// quarter, take the place of the manifest's figures.
+// quarter, and tests/corpus-changes.tsv's, for files a browser draws at
+// another size or not at all, take the place of the manifest's figures.
 #include "tag/ImageProbe.h"
+#include "tests/CorpusChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,13 @@ TEST(Corpus, EveryImageGivesTheManifestFigures)
         oriented[{row[0], row[1]}] = {std::stol(row[2]), std::stol(row[3])};
     }
 
-    size_t orientedUsed = 0;
+    std::ifstream changesFile(PINDLE_CORPUS_CHANGES);
+    std::stringstream changesText;
+    changesText << changesFile.rdbuf();
+    CorpusChanges changes;
+    ASSERT_TRUE(changesFile && ParseCorpusChanges(changesText.str(), changes)) << PINDLE_CORPUS_CHANGES;
+
+    size_t orientedUsed = 0, changesUsed = 0;
     for (const char* set : corpusSets) {
         std::string folder = corpus + "/" + set;
         std::vector<std::vector<std::string>> rows;
@@ -83,6 +91,12 @@ TEST(Corpus, EveryImageGivesTheManifestFigures)
                 height = turned->second.second;
                 ++orientedUsed;
             }
+            CorpusChanges::const_iterator changed = changes.find({set, file});
+            if (changed != changes.end()) {
+                width = std::stol(changed->second.width);
+                height = std::stol(changed->second.height);
+                ++changesUsed;
+            }
             std::ifstream in(folder + "/" + file, std::ios::binary);
             EXPECT_TRUE(in) << set << "/" << file << " listed but missing";
             if (!in)
@@ -96,6 +110,7 @@ TEST(Corpus, EveryImageGivesTheManifestFigures)
         }
     }
     EXPECT_EQ(orientedUsed, oriented.size()) << "an ORIENTED.tsv row names no manifest row";
+    EXPECT_EQ(changesUsed, changes.size()) << "a corpus-changes.tsv row names no manifest row";
 }
 
 }  // namespace

@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(HeaderTests, CommandLineRoad, testing::Values(
     RoadCase{"JPEG baseline", {{"Quill.dat", fields}, {"j.jpg", JpegBytes('\xE0', '\xC0', 9)}}, "@\\j.jpg", "j.jpg|64|48|48", ok},
     RoadCase{"JPEG with 8 bytes after the frame", {{"Quill.dat", fields}, {"j.jpg", JpegBytes('\xE0', '\xC0', 8)}}, "@\\j.jpg", "j.jpg|-1|-1|47", ok},
     RoadCase{"JPEG progressive", {{"Quill.dat", fields}, {"j.jpg", JpegBytes('\xE0', '\xC2', 30)}}, "@\\j.jpg", "j.jpg|64|48|69", ok},
-    RoadCase{"JPEG SOF1", {{"Quill.dat", fields}, {"j.jpg", JpegBytes('\xE0', '\xC1', 30)}}, "@\\j.jpg", "j.jpg|-1|-1|69", ok},
+    RoadCase{"JPEG SOF1", {{"Quill.dat", fields}, {"j.jpg", JpegBytes('\xE0', '\xC1', 30)}}, "@\\j.jpg", "j.jpg|64|48|69", ok},
     RoadCase{"Exif JPEG", {{"Quill.dat", fields}, {"e.jpg", JpegBytes('\xE1', '\xC0', 30)}}, "@\\e.jpg", "e.jpg|64|48|69", ok},
-    RoadCase{"JPEG without APP0", {{"Quill.dat", fields}, {"q.jpg", "\xFF\xD8\xFF\xDB" + JpegBytes('\xE0', '\xC0', 30).substr(4)}}, "@\\q.jpg", "q.jpg|-1|-1|69", ok},
+    RoadCase{"JPEG without APP0", {{"Quill.dat", fields}, {"q.jpg", "\xFF\xD8\xFF\xDB" + JpegBytes('\xE0', '\xC0', 30).substr(4)}}, "@\\q.jpg", "q.jpg|64|48|69", ok},
     RoadCase{"JPEG of 12 bytes", {{"Quill.dat", fields}, {"s.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x02\xFF\xC0\x00\x00\x00\x00", 12)}}, "@\\s.jpg", "s.jpg|-1|-1|12", ok},
     RoadCase{"text file", {{"Quill.dat", fields}, {"t.txt", "just some text\r\n"}}, "@\\t.txt", "t.txt|-1|-1|16", ok}));
 
@@ -142,7 +142,7 @@ TEST(CommandLineRoadSparse, SizesPastTwoGibibytes)
 {
     TempFolder folder;
     WriteBytes(folder.Path("Quill.dat"), fields);
-    WriteSparseFile(folder.Path("two.png"), PngBytes(640, 480, 40), 0x80000000ull);
+    WriteSparseFile(folder.Path("two.png"), PngBytes(640, 480, 41), 0x80000000ull);
     WriteSparseFile(folder.Path("four.gif"), GifBytes(20), 0x100000005ull);
     EXPECT_EQ((RunPindle(folder.path, folder.Path("two.png")).exitCode), 0u);
     EXPECT_EQ(ClipboardText(), "two.png|640|480|-2147483648");

@@ -87,7 +87,7 @@ TEST(MakeImageTag, SizesPastTwoGibibytes)
     };
     for (const auto& s : sizes) {
         std::string png = folder.Path("big.png"), jpeg = folder.Path("big.jpg");
-        WriteSparseFile(png, PngBytes(640, 480, 40), s.size);
+        WriteSparseFile(png, PngBytes(640, 480, 41), s.size);
         WriteSparseFile(jpeg, JpegBytes('\xE0', '\xC0', 64), s.size);
         EXPECT_EQ(Tag(png, "%w %h %s"), std::string("640 480 ") + s.printed);
         EXPECT_EQ(Tag(jpeg, "%w %h %s"), std::string("64 48 ") + s.printed);

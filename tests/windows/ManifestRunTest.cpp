@@ -1,8 +1,10 @@
 // Every image of the public corpora and of the generated hostile set, through
 // the real Pindle.exe: it ends, exits with 0 and copies the expected line.
-// ORIENTED.tsv's rows, for photos that Exif turns a quarter, take the place of
-// the manifest's width and height.
+// ORIENTED.tsv's rows, for photos that Exif turns a quarter, and
+// tests/corpus-changes.tsv's, for files a browser draws at another size or
+// not at all, take the place of the manifest's width and height.
 #include "TestSupport.h"
+#include "tests/CorpusChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +83,10 @@ TEST(Corpora, EveryImageGivesTheManifestLine)
         ASSERT_EQ(row.size(), 4u) << "ORIENTED.tsv row for " << row[0];
         oriented[{row[0], row[1]}] = {row[2], row[3]};
     }
-    size_t orientedUsed = 0;
+    std::string changesPath = FolderFromEnvironment("PINDLE_CORPUS_CHANGES");
+    CorpusChanges changes;
+    ASSERT_TRUE(ParseCorpusChanges(ReadBytes(changesPath), changes)) << "PINDLE_CORPUS_CHANGES: " << changesPath;
+    size_t orientedUsed = 0, changesUsed = 0;
     for (const char* set : {"pngsuite", "gif-suite", "image-size", "libjpeg-turbo"}) {
         std::string folder = corpus + "\\" + set;
         std::vector<ManifestRow> rows = ReadManifest(folder);
@@ -93,10 +98,17 @@ TEST(Corpora, EveryImageGivesTheManifestLine)
                 row.height = turned->second.second;
                 ++orientedUsed;
             }
+            auto changed = changes.find({set, row.file});
+            if (changed != changes.end()) {
+                row.width = changed->second.width;
+                row.height = changed->second.height;
+                ++changesUsed;
+            }
         }
         RunRows(folder, rows);
     }
     EXPECT_EQ(orientedUsed, oriented.size()) << "an ORIENTED.tsv row names no manifest row";
+    EXPECT_EQ(changesUsed, changes.size()) << "a corpus-changes.tsv row names no manifest row";
 }
 
 TEST(HostileFiles, EveryOneEndsWithTheExpectedLine)

@@ -2,12 +2,37 @@
 
 #include "TestSupport.h"
 
+#include <windows.h>
+
+namespace {
+
+void PutBigEndian32(std::string& bytes, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += char((value >> shift) & 0xFF);
+}
+
+// PNG's CRC-32, as ntdll computes it.
+uint32_t Crc32(const std::string& bytes)
+{
+    typedef DWORD(WINAPI * ComputeCrc32)(DWORD, const BYTE*, INT);
+    ComputeCrc32 compute =
+        reinterpret_cast<ComputeCrc32>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlComputeCrc32"));
+    return compute ? compute(0, reinterpret_cast<const BYTE*>(bytes.data()), INT(bytes.size())) : 0;
+}
+
+}  // namespace
+
 std::string PngBytes(uint32_t width, uint32_t height, size_t length)
 {
-    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (uint32_t value : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes += char((value >> shift) & 0xFF);
+    std::string ihdr("IHDR", 4);
+    PutBigEndian32(ihdr, width);
+    PutBigEndian32(ihdr, height);
+    ihdr += std::string("\x08\x02\0\0\0", 5);  // 8-bit RGB
+    std::string bytes = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0d", 12) + ihdr;
+    PutBigEndian32(bytes, Crc32(ihdr));
+    if (length >= bytes.size() + 8)
+        bytes += std::string("\0\0\0\0IDAT", 8);
     bytes.resize(length, '\0');
     return bytes;
 }

@@ -6,7 +6,9 @@
 
 class TempFolder;
 
-// A PNG whose IHDR holds width and height, padded or cut to length bytes.
+// A PNG whose IHDR (8-bit RGB, with its CRC) holds width and height, then
+// the first IDAT's header when length leaves room for it (41 bytes or
+// more), padded or cut to length bytes.
 std::string PngBytes(uint32_t width, uint32_t height, size_t length);
 // A GIF89a with a 300 x 200 logical screen, padded or cut to length bytes.
 std::string GifBytes(size_t length);

@@ -1,0 +1,6 @@
+// Bmp files: the signature test and the size reader (see FormatReader.h).
+#pragma once
+#include "FormatReader.h"
+
+bool IsBmp(HeaderBlock& block);
+ImageSize ReadBmpSize(HeaderBlock& block);
