@@ -501,13 +501,14 @@ TEST(Walks, EndAfterTheirStepLimit)
     Bytes rst = {0xFF, 0xD0};
     Bytes jpeg = Jpeg({frame64x48}, 0);
     for (uint32_t i = 0; i < maxWalkSteps; ++i)
-        jpeg = jpeg + rst;
+        jpeg.insert(jpeg.end(), rst.begin(), rst.end());
     jpeg = jpeg + SegmentBytes(Frame(0xC0, 1, 1)) + SegmentBytes(scan);
     EXPECT_EQ(Probe(jpeg).width, 64) << "a second frame past the limit is not reached";
 
     Bytes chunks;
+    const Bytes empty = Chunk("abcd", {});
     for (uint32_t i = 0; i < maxWalkSteps; ++i)
-        chunks = chunks + Chunk("abcd", {});
+        chunks.insert(chunks.end(), empty.begin(), empty.end());
     EXPECT_EQ(Probe(Png(64, 48, chunks + Chunk("IEND", {}))).width, 64) << "an IEND past the limit is not reached";
     EXPECT_EQ(Probe(Png(64, 48, Cut(chunks, chunks.size() - 12) + Chunk("IEND", {}))).width, -1);
 
