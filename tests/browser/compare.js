@@ -6,6 +6,8 @@
 //   data-chromium  what the file was made to be: "WxH" drawn, or "error";
 //   data-allowed   a tag "WxH" that may differ from Chromium's, with
 //   data-cause     why; the tag must then be exactly that, and differ;
+//   data-changed-to   the figures tests/corpus-changes.tsv gives the row,
+//                  which must be the tag wanted;
 //   data-record-only  the row holds a bare <img>: only the record is judged.
 var events = new Map();
 document.addEventListener("load", function (e) { if (e.target.tagName === "IMG") events.set(e.target, "load"); }, true);
@@ -56,6 +58,10 @@ function judge(row) {
     var tag = img.getAttribute("width") + "x" + img.getAttribute("height");
     var seen = "tag " + tag + ", Chromium " + chromium;
     var allowed = row.getAttribute("data-allowed");
+    var changedTo = row.getAttribute("data-changed-to");
+    if (changedTo !== null && changedTo !== (allowed === null ? wanted : allowed))
+        return {verdict: "fail", chromium: chromium,
+                detail: seen + ": tests/corpus-changes.tsv gives " + changedTo};
     if (allowed === null)
         return {verdict: tag === wanted ? "pass" : "fail", chromium: chromium, detail: seen};
     var cause = row.getAttribute("data-cause");
