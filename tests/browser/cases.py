@@ -28,23 +28,23 @@ SHORT, LONG, RATIONAL = 3, 4, 5
 EXIF_IFD_POINTER = 0x8769
 
 
-def tiff(order="II", ifd0=(), exif_ifd=()):
+def tiff(order="II", ifd0=(), exif_ifd=(), ifd1=()):
     """A TIFF block: IFD0 with the given (tag, type, value) entries, sorted,
-    and an Exif IFD when exif_ifd has entries. RATIONAL values are (num, den)
-    and stored after the IFDs."""
+    an Exif IFD when exif_ifd has entries, and IFD1 (the thumbnail's, which
+    IFD0's next-IFD offset names) when ifd1 has. RATIONAL values are
+    (num, den) and stored after the IFDs."""
     e = "<" if order == "II" else ">"
-    ifd0 = list(ifd0)
-    exif_ifd = list(exif_ifd)
+    ifd0, exif_ifd, ifd1 = sorted(ifd0), sorted(exif_ifd), sorted(ifd1)
     if exif_ifd:
-        ifd0.append((EXIF_IFD_POINTER, LONG, 0))  # offset filled in below
-    ifd0.sort()
-    exif_ifd.sort()
+        ifd0 = sorted(ifd0 + [(EXIF_IFD_POINTER, LONG, 0)])  # offset filled in below
+    sizes = [2 + 12 * len(entries) + 4 if entries else 0 for entries in (ifd0, exif_ifd, ifd1)]
     ifd0_at = 8
-    exif_at = ifd0_at + 2 + 12 * len(ifd0) + 4
-    data_at = exif_at + (2 + 12 * len(exif_ifd) + 4 if exif_ifd else 0)
+    exif_at = ifd0_at + sizes[0]
+    ifd1_at = exif_at + sizes[1]
+    data_at = ifd1_at + sizes[2]
     data = b""
 
-    def table(entries):
+    def table(entries, next_ifd):
         nonlocal data
         out = struct.pack(e + "H", len(entries))
         for tag, kind, value in entries:
@@ -58,11 +58,13 @@ def tiff(order="II", ifd0=(), exif_ifd=()):
             else:
                 field = struct.pack(e + "I", value)
             out += struct.pack(e + "HHI", tag, kind, 1) + field
-        return out + struct.pack(e + "I", 0)
+        return out + struct.pack(e + "I", next_ifd)
 
-    block = order.encode() + struct.pack(e + "HI", 42, ifd0_at) + table(ifd0)
+    block = order.encode() + struct.pack(e + "HI", 42, ifd0_at) + table(ifd0, ifd1_at if ifd1 else 0)
     if exif_ifd:
-        block += table(exif_ifd)
+        block += table(exif_ifd, 0)
+    if ifd1:
+        block += table(ifd1, 0)
     return block + data
 
 
@@ -103,7 +105,8 @@ def cjpeg(width, height, *options):
 
 class Jpeg:
     """A JPEG taken apart: the segments between SOI and the scan, as
-    (code, whole segment bytes), and the rest from the SOS marker on."""
+    (code, whole segment bytes), and the rest from the SOS marker on. Lists
+    of segments may also hold bytes of any kind (code None, or bare)."""
 
     def __init__(self, data):
         if data[:2] != b"\xFF\xD8":
@@ -132,9 +135,9 @@ class Jpeg:
     def inserted(self, before_code, *parts, segments=None):
         """The segments with raw parts put in front of the first segment of
         before_code (0xDA: in front of the scan)."""
-        chosen = list(self.segments if segments is None else segments)
+        chosen = [s if isinstance(s, tuple) else (None, s) for s in (self.segments if segments is None else segments)]
         at = len(chosen) if before_code == 0xDA else [c for c, _ in chosen].index(before_code)
-        return chosen[:at] + [bytes(p) for p in parts] + chosen[at:]
+        return chosen[:at] + [(None, bytes(p)) for p in parts] + chosen[at:]
 
     def frame(self):
         return bytearray(self.segments[self.index_sof()][1])
@@ -271,6 +274,30 @@ def jpeg_cases():
     xmp = segment(0xE1, b"http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>")
     cases.append(case("jpeg-xmp-then-exif", base.build(base.inserted(0xDB, xmp, exif_app1(tiff("II", orientation(6))))),
                       turned, "an XMP APP1, then an Exif APP1 orientation 6"))
+    before_and_after = base.inserted(0xC4, exif_app1(tiff("II", orientation(6))),
+                                     segments=[exif_app1(tiff("II", orientation(1)))] + tables_first)
+    cases.append(case("jpeg-exif-before-and-after-frame", base.build(before_and_after), size,
+                      "Exif APP1 orientation 1 first, then the frame, then Exif APP1 orientation 6"))
+    xmp_first = base.inserted(0xC4, exif_app1(tiff("II", orientation(6))), segments=[xmp] + tables_first)
+    cases.append(case("jpeg-xmp-then-frame-then-exif", base.build(xmp_first), turned,
+                      "an XMP APP1, the frame, then an Exif APP1 orientation 6"))
+    broken = segment(0xE1, b"Exif\0\0" + b"XX\x2a\x00\x08\x00\x00\x00")
+    cases.append(case("jpeg-exif-broken-then-good", base.build(base.inserted(0xDB, broken,
+                                                                              exif_app1(tiff("II", orientation(6))))),
+                      size, "an Exif APP1 with a TIFF header of neither II nor MM, then one of orientation 6"))
+    cases.append(case("jpeg-exif-orientation-in-exif-ifd",
+                      base.build(base.inserted(0xDB, exif_app1(tiff("II", [], orientation(6) + [(0x9000, LONG, 0)])))),
+                      turned, "orientation 6 in the Exif IFD, none in IFD0"))
+    cases.append(case("jpeg-exif-orientation-long",
+                      base.build(base.inserted(0xDB, exif_app1(tiff("II", [(0x0112, LONG, 6)])))),
+                      size, "orientation 6 stored as LONG"))
+    cases.append(case("jpeg-exif-orientation-in-ifd1",
+                      base.build(base.inserted(0xDB, exif_app1(tiff("II", [(0x0131, SHORT, 0)], [],
+                                                                    orientation(6))))),
+                      size, "orientation 6 only in IFD1 (the thumbnail's)"))
+    cases.append(case("jpeg-exif-orientation-1-then-ifd1-6",
+                      base.build(base.inserted(0xDB, exif_app1(tiff("II", orientation(1), [], orientation(6))))),
+                      size, "orientation 1 in IFD0, 6 in IFD1"))
     for value in (0, 9):
         cases.append(case(f"jpeg-exif-orientation-{value}",
                           base.build(base.inserted(0xDB, exif_app1(tiff("II", orientation(value))))), size,
@@ -310,6 +337,17 @@ def jpeg_cases():
     ifd0, exif_ifd = density(2, 36, 36, 600, 400)
     cases.append(case("jpeg-density-36dpi", dense(tiff("II", ifd0, exif_ifd)), (600, 400),
                       "300x200, unit 2, 36 x 36 dpi, PixelX/Y 600x400"))
+    ifd0, exif_ifd = density(2, 144, 144, 150, 100)
+    in_exif = [entry for entry in ifd0 if entry[0] != 0x0128]
+    cases.append(case("jpeg-density-resolution-in-exif-ifd",
+                      dense(tiff("II", [(0x0128, SHORT, 2)], exif_ifd + in_exif)), (150, 100),
+                      "300x200, unit 2 in IFD0, X/YResolution 144 and PixelX/Y 150x100 in the Exif IFD"))
+    halves = [(tag, RATIONAL, (288, 2)) if kind == RATIONAL else (tag, kind, value) for tag, kind, value in ifd0]
+    cases.append(case("jpeg-density-rational-288-2", dense(tiff("II", halves, exif_ifd)), (150, 100),
+                      "as jpeg-density-144dpi with X/YResolution 288/2"))
+    ifd0, exif_ifd = density(2, 144, 144, 150, 100)
+    cases.append(case("jpeg-density-pixels-in-ifd0", dense(tiff("II", ifd0 + exif_ifd)), (150, 100),
+                      "300x200, unit 2, 144 dpi, PixelX/Y 150x100 in IFD0 instead of the Exif IFD"))
     ifd0, exif_ifd = density(2, 144, 144, 150, 100)
     cases.append(case("jpeg-density-no-pixels", dense(tiff("II", ifd0)), (300, 200),
                       "300x200, unit 2, 144 dpi, no Exif IFD"))
@@ -435,6 +473,9 @@ def png_cases():
         cases.append(case(f"png-exif-{order.lower()}-{value}",
                           png(W, H, before_idat=chunk(b"eXIf", tiff(order, orientation(value)))), drawn,
                           f"eXIf ({order}) orientation {value} before IDAT"))
+    cases.append(case("png-exif-orientation-in-exif-ifd",
+                      png(W, H, before_idat=chunk(b"eXIf", tiff("II", [], orientation(6) + [(0x9000, LONG, 0)]))),
+                      turned, "eXIf with orientation 6 in the Exif IFD, none in IFD0, before IDAT"))
     cases.append(case("png-exif-after-idat", png(W, H, after_idat=chunk(b"eXIf", tiff("II", orientation(6)))),
                       size, "eXIf orientation 6 after IDAT"))
     cases.append(case("png-exif-with-prefix", png(W, H, before_idat=chunk(b"eXIf", b"Exif\0\0"
