@@ -121,9 +121,6 @@ class Jpeg:
     def codes(self):
         return [code for code, _ in self.segments]
 
-    def index(self, code):
-        return self.codes().index(code)
-
     def build(self, segments=None, scan=None, start=b"\xFF\xD8"):
         chosen = self.segments if segments is None else segments
         return start + b"".join(part if isinstance(part, bytes) else part[1] for part in chosen) \
@@ -180,7 +177,8 @@ def jpeg_cases():
     }
     for name, (options, sof) in made.items():
         data = cjpeg(W, H, *options)
-        if Jpeg(data).segments[Jpeg(data).index_sof()][0] != sof:
+        encoded = Jpeg(data)
+        if encoded.segments[encoded.index_sof()][0] != sof:
             raise RuntimeError(f"cjpeg {' '.join(options)} did not write SOF {sof:02X}")
         cases.append(case(f"jpeg-{name}", data, size, f"cjpeg {' '.join(options)}: frame FF {sof:02X}"))
 
