@@ -286,6 +286,12 @@ def jpeg_cases():
     cases.append(case("jpeg-exif-orientation-in-exif-ifd",
                       base.build(base.inserted(0xDB, exif_app1(tiff("II", [], orientation(6) + [(0x9000, LONG, 0)])))),
                       turned, "orientation 6 in the Exif IFD, none in IFD0"))
+    cases.append(case("jpeg-exif-orientation-1-then-exif-ifd-6",
+                      base.build(base.inserted(0xDB, exif_app1(tiff("II", orientation(1), orientation(6))))),
+                      size, "orientation 1 in IFD0, 6 in the Exif IFD"))
+    cases.append(case("jpeg-exif-orientation-9-then-exif-ifd-6",
+                      base.build(base.inserted(0xDB, exif_app1(tiff("II", orientation(9), orientation(6))))),
+                      turned, "orientation 9 (not one) in IFD0, 6 in the Exif IFD"))
     cases.append(case("jpeg-exif-orientation-long",
                       base.build(base.inserted(0xDB, exif_app1(tiff("II", [(0x0112, LONG, 6)])))),
                       size, "orientation 6 stored as LONG"))
