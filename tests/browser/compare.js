@@ -1,7 +1,19 @@
-// Runs after every image has loaded or failed. In Chromium (no query): compares
-// each tag's width and height with what Chromium draws and writes the verdict
-// into the row. Given ?report=URL (Firefox, which cannot dump the DOM): posts
-// every row's sizes there instead.
+// Loaded in the page's head: notes which images fire load and which fire
+// error, then, once every image has done one or the other: in Chromium (no
+// query) compares each row's tag with what Chromium reports and writes the
+// verdict into the row; given ?report=URL (Firefox, which cannot dump the
+// DOM) posts every row's sizes there instead.
+//
+// A row may carry:
+//   data-chromium  what the file was made to be: "WxH" drawn, or "error";
+//   data-allowed   a tag "WxH" that may differ from Chromium's, with
+//   data-cause     why; the tag must then be exactly that, and differ;
+//   data-changed-to   the figures tests/corpus-changes.tsv gives the row,
+//                  which must be the tag wanted;
+//   data-record-only  the row holds a bare <img>: only the record is judged.
+var events = new Map();
+document.addEventListener("load", function (e) { if (e.target.tagName === "IMG") events.set(e.target, "load"); }, true);
+document.addEventListener("error", function (e) { if (e.target.tagName === "IMG") events.set(e.target, "error"); }, true);
 window.addEventListener("load", function () {
     var report = new URLSearchParams(location.search).get("report");
     if (report)
@@ -20,6 +32,7 @@ function judgeRows() {
         out.className = "verdict";
         out.setAttribute("data-verdict", verdict.verdict);
         out.setAttribute("data-detail", verdict.detail);
+        out.setAttribute("data-chromium-gives", verdict.chromium || "");
         var img = row.querySelector("img");
         if (img)
             out.setAttribute("data-natural", img.naturalWidth + "x" + img.naturalHeight);
@@ -67,20 +80,31 @@ function judge(row) {
     var img = images[0];
     if (img.getAttribute("src") !== row.getAttribute("data-file"))
         return {verdict: "fail", detail: "the tag names " + JSON.stringify(img.getAttribute("src"))};
-    var tagWidth = img.getAttribute("width"), tagHeight = img.getAttribute("height");
-    var natural = img.naturalWidth + "x" + img.naturalHeight;
-    var seen = "tag " + tagWidth + "x" + tagHeight + ", Chromium " + natural;
-    if (tagWidth === String(img.naturalWidth) && tagHeight === String(img.naturalHeight))
-        return {verdict: "pass", detail: seen};
-    var minusOneRule = row.getAttribute("data-minus-one-rule");
-    if (tagWidth === "-1" && tagHeight === "-1" && minusOneRule !== null)
-        return {verdict: "excepted", detail: seen + ": the rules give -1 (" + minusOneRule + ")"
-                + (img.naturalWidth === 0 ? "; Chromium cannot decode it either" : "")};
-    if (img.naturalWidth === 0)
-        return {verdict: "excepted", detail: seen + ": Chromium cannot decode the file"};
-    var frameOutside = row.getAttribute("data-gif-frame-outside");
-    if (frameOutside !== null && img.naturalWidth >= Number(tagWidth) && img.naturalHeight >= Number(tagHeight))
-        return {verdict: "excepted", detail: seen + ": the GIF's first frame lies outside its logical screen ("
-                + frameOutside + "), which Chromium enlarges"};
-    return {verdict: "fail", detail: seen};
+    var event = events.get(img);
+    if (event === undefined)
+        return {verdict: "fail", detail: "Chromium fired neither load nor error"};
+    var chromium = event === "error" ? "error" : img.naturalWidth + "x" + img.naturalHeight;
+    var wanted = event === "error" ? "-1x-1" : chromium;
+    var record = row.getAttribute("data-chromium");
+    if (record !== null && record !== chromium)
+        return {verdict: "fail", chromium: chromium,
+                detail: "Chromium gives " + chromium + ", the file was made to give " + record};
+    if (row.hasAttribute("data-record-only"))
+        return {verdict: "pass", chromium: chromium, detail: "Chromium gives " + chromium + " as recorded"};
+    var tag = img.getAttribute("width") + "x" + img.getAttribute("height");
+    var seen = "tag " + tag + ", Chromium " + chromium;
+    var allowed = row.getAttribute("data-allowed");
+    var changedTo = row.getAttribute("data-changed-to");
+    if (changedTo !== null && changedTo !== (allowed === null ? wanted : allowed))
+        return {verdict: "fail", chromium: chromium,
+                detail: seen + ": tests/corpus-changes.tsv gives " + changedTo};
+    if (allowed === null)
+        return {verdict: tag === wanted ? "pass" : "fail", chromium: chromium, detail: seen};
+    var cause = row.getAttribute("data-cause");
+    if (tag === wanted)
+        return {verdict: "fail", chromium: chromium,
+                detail: seen + ": the allowed difference (" + cause + ") is not needed"};
+    if (tag !== allowed)
+        return {verdict: "fail", chromium: chromium, detail: seen + ", not the allowed " + allowed + " (" + cause + ")"};
+    return {verdict: "allowed", chromium: chromium, detail: seen + ": " + cause};
 }
