@@ -1,5 +1,7 @@
 #include "ImageProbe.h"
 
+#include "SvgSize.h"
+
 #include <cstring>
 #include <utility>
 
@@ -185,17 +187,39 @@ size_t ReadMemory(void* context, uint64_t offset, unsigned char* buffer, size_t 
 
 ImageSize ProbeImageSize(const ByteSource& source, uint64_t fileSize)
 {
+    return ProbeImageSize(source, fileSize, otherImageName);
+}
+
+ImageSize ProbeImageSize(const ByteSource& source, uint64_t fileSize, ImageName name)
+{
     ImageSize size = {notFound, notFound};
     unsigned char header[4];
-    if (fileSize < sizeof header || !ReadExactly(source, 0, header, sizeof header))
-        return size;
-    if (std::memcmp(header, gifSignature, 4) == 0)
+    bool whole = fileSize >= sizeof header && ReadExactly(source, 0, header, sizeof header);
+    if (whole && std::memcmp(header, gifSignature, 4) == 0)
         ProbeGif(source, fileSize, size);
-    else if (std::memcmp(header, pngSignature, 4) == 0)
+    else if (whole && std::memcmp(header, pngSignature, 4) == 0)
         ProbePng(source, fileSize, size);
-    else if (std::memcmp(header, jfifSignature, 4) == 0 || std::memcmp(header, exifSignature, 4) == 0)
+    else if (whole && (std::memcmp(header, jfifSignature, 4) == 0 || std::memcmp(header, exifSignature, 4) == 0))
         ProbeJpeg(source, fileSize, size);
+    else if (name == svgImageName)
+        size = ReadSvgSize(source, fileSize);
     return size;
+}
+
+ImageName ImageNameOf(const wchar_t* path)
+{
+    size_t length = 0;
+    while (path[length])
+        ++length;
+    // The name's last five units, lower-cased in ASCII, before ".svg" or ".svgz".
+    wchar_t tail[6] = {0, 0, 0, 0, 0, 0};
+    for (size_t i = 0; i < 5 && i < length; ++i) {
+        wchar_t c = path[length - 1 - i];
+        tail[4 - i] = c >= L'A' && c <= L'Z' ? wchar_t(c + 32) : c;
+    }
+    bool svg = tail[1] == L'.' && tail[2] == L's' && tail[3] == L'v' && tail[4] == L'g';
+    bool svgz = tail[0] == L'.' && tail[1] == L's' && tail[2] == L'v' && tail[3] == L'g' && tail[4] == L'z';
+    return svg || svgz ? svgImageName : otherImageName;
 }
 
 ByteSource MemoryByteSource(MemoryBytes& bytes)

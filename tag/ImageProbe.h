@@ -1,5 +1,5 @@
 // Reads an image's width and height from the first bytes of a GIF, PNG or
-// JPEG file. Knows nothing of files or Win32: the caller hands in a reader,
+// JPEG file, or from the prolog and root start tag of an SVG file. Knows nothing of files or Win32: the caller hands in a reader,
 // so the same rules run on a Win32 file handle, a memory buffer or a fuzzer.
 #pragma once
 #include <cstddef>
@@ -22,6 +22,12 @@ struct ImageSize {
 // Exif orientation (5 to 8) turns it a quarter gives its frame's width and
 // height swapped, as browsers draw it.
 ImageSize ProbeImageSize(const ByteSource& source, uint64_t fileSize);
+
+// Browsers take an SVG by its name's type: a file named .svg or .svgz (any
+// case) that carries no raster signature is read by the SVG rules.
+enum ImageName { otherImageName, svgImageName };
+ImageName ImageNameOf(const wchar_t* path);
+ImageSize ProbeImageSize(const ByteSource& source, uint64_t fileSize, ImageName name);
 
 // A ByteSource over bytes in memory, for tests, fuzzing and benchmarks.
 struct MemoryBytes {

@@ -81,7 +81,7 @@ char* MakeImageTag(const char* path, const wchar_t* widePath, const char* templa
     DWORD sizeLow = GetFileSize(file, &sizeHigh);
     uint64_t fullSize = (uint64_t(sizeHigh) << 32) | sizeLow;
     ByteSource source = {file, ReadFileAt};
-    ImageSize size = ProbeImageSize(source, fullSize);
+    ImageSize size = ProbeImageSize(source, fullSize, ImageNameOf(widePath));
     CloseHandle(file);
 
     const wchar_t* wideName = FindFileName(widePath);
