@@ -1,7 +1,6 @@
 #include "SvgSize.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -229,6 +228,58 @@ struct Length {
     double px;
 };
 
+// The double nearest the number in text[at, end), which ReadNumber checked.
+// Up to 19 significant digits are kept; a value of at most 15 digits and a
+// power of ten up to 22 is exact and then rounded once, as the browser's
+// parser does; beyond that, extended precision keeps it within an ulp.
+double DecimalValue(const std::string& text, size_t at, size_t end)
+{
+    bool negative = text[at] == '-';
+    at += text[at] == '-' || text[at] == '+';
+    uint64_t digits = 0;
+    int kept = 0;
+    long exponent = 0;
+    bool fraction = false;
+    for (; at < end && Lower(text[at]) != 'e'; ++at) {
+        if (text[at] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (kept < 19 && (digits > 0 || text[at] != '0')) {
+            digits = digits * 10 + (text[at] - '0');
+            ++kept;
+            exponent -= fraction;
+        } else if (kept >= 19) {
+            exponent += !fraction;
+        } else {
+            exponent -= fraction;
+        }
+    }
+    if (at < end) {
+        bool minus = text[++at] == '-';
+        at += text[at] == '-' || text[at] == '+';
+        long power = 0;
+        for (; at < end; ++at)
+            power = std::min(power * 10 + (text[at] - '0'), 100000L);
+        exponent += minus ? -power : power;
+    }
+    static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double value;
+    if (digits == 0) {
+        value = 0;
+    } else if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+        value = exponent < 0 ? double(digits) / exact[-exponent] : double(digits) * exact[exponent];
+    } else {
+        long double scaled = (long double)digits, ten = 10;
+        for (unsigned long n = exponent < 0 ? -exponent : exponent; n > 0 && scaled != 0; n >>= 1, ten *= ten)
+            if (n & 1)
+                scaled = exponent < 0 ? scaled / ten : scaled * ten;
+        value = double(scaled);
+    }
+    return negative ? -value : value;
+}
+
 // The CSS number at text[at...]: sign, digits, fraction, exponent. Moves at
 // past it; false (at unchanged) when none starts there.
 bool ReadNumber(const std::string& text, size_t& at, double& value)
@@ -256,7 +307,7 @@ bool ReadNumber(const std::string& text, size_t& at, double& value)
             i = e;
         }
     }
-    value = std::strtod(text.substr(at, i - at).c_str(), nullptr);
+    value = DecimalValue(text, at, i);
     at = i;
     return true;
 }
@@ -577,18 +628,20 @@ ImageSize SizeFromAttributes(const std::vector<Attribute>& attributes)
     return given == 0 ? ImageSize{rounded[0], LayoutRound(other)} : ImageSize{LayoutRound(other), rounded[1]};
 }
 
+bool IsLetter(char c) { return Lower(c) >= 'a' && Lower(c) <= 'z'; }
+
 // version 1.x, an encoding name, standalone yes or no.
 bool IsDeclarationValue(int which, const std::string& value)
 {
     if (which == 2)
         return value == "yes" || value == "no";
     size_t at = which == 0 ? 2 : 1;
-    if (value.size() <= at || (which == 0 ? value.compare(0, 2, "1.") != 0 : !std::isalpha((unsigned char)value[0])))
+    if (value.size() <= at || (which == 0 ? value.compare(0, 2, "1.") != 0 : !IsLetter(value[0])))
         return false;
     for (; at < value.size(); ++at) {
         char c = value[at];
         bool digit = c >= '0' && c <= '9';
-        if (!digit && (which == 0 || !(std::isalpha((unsigned char)c) || c == '.' || c == '_' || c == '-')))
+        if (!digit && (which == 0 || !(IsLetter(c) || c == '.' || c == '_' || c == '-')))
             return false;
     }
     return true;
@@ -960,6 +1013,8 @@ private:
             text.SkipBlanks();
             if (!ReadAttributeValue(attribute.value))
                 return false;
+            if (attributes.size() == maxSvgAttributes)
+                return false;
             attributes.push_back(attribute);
         }
         return text.Taken() - start <= maxSvgRootTag;
@@ -982,8 +1037,11 @@ private:
             else
                 return false;
         }
-        std::sort(names.begin(), names.end());
-        return std::adjacent_find(names.begin(), names.end()) == names.end();
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (names[i] == names[j])
+                    return false;
+        return true;
     }
 
     SvgText text;

@@ -8,9 +8,11 @@
 #include "ImageProbe.h"
 
 // Reads block by block: memory stays bounded whatever the prolog's length.
-// The root start tag may hold up to maxSvgRootTag characters, the DOCTYPE's
-// entity names and values maxSvgEntityText together; past them, -1.
+// The root start tag may hold up to maxSvgRootTag characters and
+// maxSvgAttributes attributes, the DOCTYPE's entity names and values
+// maxSvgEntityText together; past them, -1.
 ImageSize ReadSvgSize(const ByteSource& source, uint64_t fileSize);
 
 const unsigned maxSvgRootTag = 1u << 18;
+const unsigned maxSvgAttributes = 1024;
 const unsigned maxSvgEntityText = 1u << 14;

@@ -30,6 +30,8 @@ function judge(row) {
     var img = images[0];
     if (img.getAttribute("src") !== row.getAttribute("data-file"))
         return {verdict: "fail", detail: "the tag names " + JSON.stringify(img.getAttribute("src"))};
+    if (row.hasAttribute("data-svg-own"))
+        return judgeSvg(row, img);  // svgcases.py's record of the file decides
     var tagWidth = img.getAttribute("width"), tagHeight = img.getAttribute("height");
     var natural = img.naturalWidth + "x" + img.naturalHeight;
     var seen = "tag " + tagWidth + "x" + tagHeight + ", Chromium " + natural;

@@ -7,6 +7,7 @@ reader cannot follow, the cause of the allowed difference."""
 
 import gzip
 import html
+import re
 
 NS = "http://www.w3.org/2000/svg"
 
@@ -227,3 +228,17 @@ def write(folder):
             attributes += f' data-svg-allowed="{html.escape(case.allowed)}"'
         rows.append((case.name, attributes))
     return rows
+
+
+def control_rows(copied):
+    """Tags made wrong on purpose, each of which judgeSvg must fail."""
+    def sized(file, width, height):
+        return re.sub(r'height="-?\d+"', f'height="{height}"',
+                      re.sub(r'width="-?\d+"', f'width="{width}"', copied[file], 1), 1)
+    return [
+        ("an SVG's width one too large", "plain.svg", sized("plain.svg", 121, 60)),
+        ("Chromium's 300 x 150 for an SVG with no size of its own", "no-size.svg", sized("no-size.svg", 300, 150)),
+        ("a size for an SVG Chromium refuses", "entity-undefined.svg", sized("entity-undefined.svg", 120, 60)),
+        ("-1 for a side the SVG has", "width-only.svg", sized("width-only.svg", -1, -1)),
+        ("a derived side one too small", "viewbox-width.svg", sized("viewbox-width.svg", 200, 99)),
+    ]
