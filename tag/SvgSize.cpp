@@ -891,7 +891,7 @@ private:
                 return false;
             text.SkipBlanks();
             std::string value;
-            if (!ReadQuoted(&value, 64) || !IsDeclarationValue(next - 1, value))
+            if (!ReadQuoted(&value, maxName + 1) || value.size() > maxName || !IsDeclarationValue(next - 1, value))
                 return false;
         }
     }
