@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -209,16 +210,18 @@ private:
     uint64_t taken = 0;
 };
 
-struct Entity {
-    std::string name;
-    std::string value;
-    bool external = false;
-};
 
+// An attribute of the root, or an entity of the DOCTYPE.
 struct Attribute {
     std::string name;
     std::string value;
+    // An attribute's namespace (null: the attribute is named as written) and
+    // where its local part starts, for telling two apart.
+    const std::string* space;
+    size_t local;
+    bool external;  // an entity whose text is in another file
 };
+typedef Attribute Entity;
 
 // A CSS length's value: px, a size of its own that fonts decide (ex, ch,
 // percent inside calc()), a percentage (px holds it), or none (absent,
@@ -336,14 +339,16 @@ const Unit units[] = {
 // an image has no viewport of its own, so they are 0.
 bool IsViewportUnit(const std::string& text, size_t at, size_t end)
 {
-    std::string unit;
-    for (size_t i = at; i < end; ++i)
-        unit += Lower(text[i]);
-    size_t rest = unit.compare(0, 2, "cq") == 0 ? 2 : unit.find_first_of("sld") == 0 ? 1 : 0;
-    if (rest < 2 && unit.compare(rest, 1, "v") != 0)
-        return false;
-    unit.erase(0, rest < 2 ? rest + 1 : rest);
-    return unit == "w" || unit == "h" || unit == "i" || unit == "b" || unit == "min" || unit == "max";
+    size_t rest = SameLetters(text, at, std::min<size_t>(end - at, 2), "cq") ? at + 2 : at;
+    if (rest == at) {
+        rest += end - at > 1 && (Lower(text[at]) == 's' || Lower(text[at]) == 'l' || Lower(text[at]) == 'd');
+        if (rest == end || Lower(text[rest++]) != 'v')
+            return false;
+    }
+    for (const char* unit : {"w", "h", "i", "b", "min", "max"})
+        if (SameLetters(text, rest, end - rest, unit))
+            return true;
+    return false;
 }
 
 // A number and the unit letters right after it, as a length or a plain number
@@ -486,47 +491,39 @@ Length ParseLength(const std::string& text, double fontSize)
 // The root's font size for em and rem: its font-size attribute, overridden
 // by a font-size in its style attribute; 16 when neither gives one, -1 when
 // the one given depends on the font.
-double FontSizeOf(const std::string* attribute, const std::string* style)
+// One font-size value, trimmed, over the size so far.
+double ApplyFontSize(const std::string& text, size_t start, size_t end, double fontSize)
 {
     static const char* const keywords[] = {"xx-small", "x-small",  "small",     "medium", "large",
                                            "x-large",  "xx-large", "xxx-large", "larger", "smaller"};
     static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
-    std::vector<std::string> values;
-    if (attribute)
-        values.push_back(*attribute);
+    SkipCssBlanks(text, start);
+    while (end > start && IsCssBlank(text[end - 1]))
+        --end;
+    for (int i = 0; i < 10; ++i)
+        if (SameLetters(text, start, end - start, keywords[i]))
+            return keywordPx[i];
+    Length length = ParseLength(text.substr(start, end - start), 16);
+    if (length.kind == Length::fontBound)
+        return -1;
+    if ((length.kind == Length::percent || length.kind == Length::known) && length.px >= 0)
+        return length.kind == Length::percent ? length.px * 16 / 100 : length.px;
+    return fontSize;
+}
+
+double FontSizeOf(const std::string* attribute, const std::string* style)
+{
+    double fontSize = attribute ? ApplyFontSize(*attribute, 0, attribute->size(), 16) : 16;
     for (size_t at = 0; style && at < style->size();) {
         size_t end = std::min(style->find(';', at), style->size());
-        std::string declaration = style->substr(at, end - at);
-        at = end + 1;
-        size_t colon = declaration.find(':');
-        size_t start = 0;
-        SkipCssBlanks(declaration, start);
-        size_t nameEnd = std::min(colon, declaration.size());
-        while (nameEnd > start && IsCssBlank(declaration[nameEnd - 1]))
+        size_t colon = std::min(style->find(':', at), end);
+        size_t nameEnd = colon;
+        SkipCssBlanks(*style, at);
+        while (nameEnd > at && IsCssBlank((*style)[nameEnd - 1]))
             --nameEnd;
-        if (colon != std::string::npos && SameLetters(declaration, start, nameEnd - start, "font-size"))
-            values.push_back(declaration.substr(colon + 1));
-    }
-    double fontSize = 16;
-    for (std::string value : values) {
-        size_t start = 0, end = value.size();
-        SkipCssBlanks(value, start);
-        while (end > start && IsCssBlank(value[end - 1]))
-            --end;
-        value = value.substr(start, end - start);
-        bool keyword = false;
-        for (int i = 0; i < 10; ++i)
-            if (SameLetters(value, 0, value.size(), keywords[i]))
-                fontSize = keywordPx[i], keyword = true;
-        if (keyword)
-            continue;
-        Length length = ParseLength(value, 16);
-        if (length.kind == Length::percent && length.px >= 0)
-            fontSize = length.px * 16 / 100;
-        else if (length.kind == Length::fontBound)
-            fontSize = -1;
-        else if (length.kind == Length::known && length.px >= 0)
-            fontSize = length.px;
+        if (colon < end && at < nameEnd && SameLetters(*style, at, nameEnd - at, "font-size"))
+            fontSize = ApplyFontSize(*style, colon + 1, end, fontSize);
+        at = end + 1;
     }
     return fontSize;
 }
@@ -583,12 +580,30 @@ bool IsNoneAspect(const std::string& text)
     return at == text.size();
 }
 
-const std::string* Find(const std::vector<Attribute>& attributes, const char* name)
+// The value of the attribute named start followed by the first count
+// characters of rest.
+const std::string* Find(const std::vector<Attribute>& attributes, const char* start, const std::string* rest = nullptr,
+                        size_t count = 0)
 {
+    size_t length = std::strlen(start);
     for (const Attribute& attribute : attributes)
-        if (attribute.name == name)
+        if (attribute.name.size() == length + count && attribute.name.compare(0, length, start) == 0 &&
+            (!rest || attribute.name.compare(length, count, *rest, 0, count) == 0))
             return &attribute.value;
     return nullptr;
+}
+
+// The namespace bound to the prefix of name (its first colon characters).
+const std::string* Binding(const std::vector<Attribute>& attributes, const std::string& name, size_t colon)
+{
+    return colon == std::string::npos ? Find(attributes, "xmlns") : Find(attributes, "xmlns:", &name, colon);
+}
+
+// At most one colon, and not at either end.
+bool IsQualifiedName(const std::string& name, size_t colon)
+{
+    return colon == std::string::npos ||
+           (colon > 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string::npos);
 }
 
 ImageSize SizeFromAttributes(const std::vector<Attribute>& attributes)
@@ -647,21 +662,6 @@ bool IsDeclarationValue(int which, const std::string& value)
     return true;
 }
 
-// A qualified name's prefix and local part; false for more than one colon
-// or an empty part.
-bool SplitName(const std::string& name, std::string& prefix, std::string& local)
-{
-    size_t colon = name.find(':');
-    if (colon == std::string::npos) {
-        prefix.clear();
-        local = name;
-        return true;
-    }
-    prefix = name.substr(0, colon);
-    local = name.substr(colon + 1);
-    return colon > 0 && !local.empty() && local.find(':') == std::string::npos;
-}
-
 // Reads the prolog and the root start tag; any markup error stops it.
 class SvgReader {
 public:
@@ -672,11 +672,12 @@ public:
         ImageSize none = {noSide, noSide};
         if (!SkipProlog() || !ReadRootTag())
             return none;
-        std::string prefix, local;
-        if (!SplitName(rootName, prefix, local) || !NamespacesHold())
+        size_t colon = rootName.find(':');
+        if (!IsQualifiedName(rootName, colon) || !NamespacesHold())
             return none;
-        const std::string* ns = Find(attributes, prefix.empty() ? "xmlns" : ("xmlns:" + prefix).c_str());
-        if (local != "svg" || !ns || *ns != svgNamespace)
+        const std::string* ns = Binding(attributes, rootName, colon);
+        if (rootName.compare(colon == std::string::npos ? 0 : colon + 1, std::string::npos, "svg") != 0 || !ns ||
+            *ns != svgNamespace)
             return none;
         return SizeFromAttributes(attributes);
     }
@@ -762,7 +763,7 @@ private:
         bool parameter = text.Eat('%');
         if (parameter && !text.SkipBlanks())
             return false;
-        Entity entity;
+        Entity entity = {std::string(), std::string(), nullptr, 0, false};
         if (!ReadName(&entity.name) || !text.SkipBlanks())
             return false;
         std::string literal;
@@ -951,11 +952,10 @@ private:
     // An external entity's text is not read: no length or namespace holds it.
     bool ExpandEntity(const std::string& name, std::string& value)
     {
-        static const char* const predefined[] = {"lt<", "gt>", "amp&", "apos'", "quot\""};
-        for (const char* entity : predefined) {
-            std::string text(entity);
-            if (name == text.substr(0, text.size() - 1)) {
-                value += text.back();
+        static const char predefined[][5] = {"lt", "gt", "amp", "apos", "quot"};
+        for (int i = 0; i < 5; ++i) {
+            if (name == predefined[i]) {
+                value += "<>&'\""[i];
                 return true;
             }
         }
@@ -1004,7 +1004,7 @@ private:
             bool blank = text.SkipBlanks();
             if (text.Eat('>') || (text.Eat('/') && text.Eat('>')))
                 break;
-            Attribute attribute;
+            Attribute attribute = {std::string(), std::string(), nullptr, 0, false};
             if (!blank || !ReadName(&attribute.name))
                 return false;
             text.SkipBlanks();
@@ -1021,29 +1021,33 @@ private:
     }
 
     // Every prefix bound on the root (xml aside), none bound to "", and no
-    // two attributes of one name, prefixed ones by their namespace.
-    bool NamespacesHold() const
+    // two attributes of one name; prefixed ones are named by their namespace
+    // and local part.
+    bool NamespacesHold()
     {
-        std::vector<std::string> names;
-        for (const Attribute& attribute : attributes) {
-            std::string prefix, local;
-            if (!SplitName(attribute.name, prefix, local) || (prefix == "xmlns" && attribute.value.empty()))
+        for (Attribute& attribute : attributes) {
+            const std::string& name = attribute.name;
+            size_t colon = name.find(':');
+            bool plain = colon == std::string::npos || name.compare(0, colon, "xmlns") == 0;
+            if (!IsQualifiedName(name, colon) || (colon == 5 && plain && attribute.value.empty()))
                 return false;
-            const std::string* ns = Find(attributes, ("xmlns:" + prefix).c_str());
-            if (prefix.empty() || prefix == "xmlns")
-                names.push_back(attribute.name);
-            else if (prefix == "xml" || ns)
-                names.push_back("\x01" + (ns ? *ns : prefix) + "\x01" + local);
-            else
+            const std::string* ns = plain ? nullptr
+                                    : name.compare(0, colon, "xml") == 0 ? &xmlNamespace
+                                                                           : Binding(attributes, name, colon);
+            if (!plain && !ns)
                 return false;
+            attribute.space = ns;
+            attribute.local = plain ? 0 : colon + 1;
         }
-        for (size_t i = 0; i < names.size(); ++i)
-            for (size_t j = 0; j < i; ++j)
-                if (names[i] == names[j])
+        for (const Attribute& a : attributes)
+            for (const Attribute* b = attributes.data(); b != &a; ++b)
+                if ((a.space == b->space || (a.space && b->space && *a.space == *b->space)) &&
+                    a.name.compare(a.local, std::string::npos, b->name, b->local, std::string::npos) == 0)
                     return false;
         return true;
     }
 
+    const std::string xmlNamespace = "http://www.w3.org/XML/1998/namespace";
     SvgText text;
     std::vector<Entity> entities;
     size_t entityText = 0;
