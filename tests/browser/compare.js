@@ -80,6 +80,8 @@ function judge(row) {
     var img = images[0];
     if (img.getAttribute("src") !== row.getAttribute("data-file"))
         return {verdict: "fail", detail: "the tag names " + JSON.stringify(img.getAttribute("src"))};
+    if (row.hasAttribute("data-svg-own"))
+        return judgeSvg(row, img);  // svgcases.py's record of the file decides
     var event = events.get(img);
     if (event === undefined)
         return {verdict: "fail", detail: "Chromium fired neither load nor error"};

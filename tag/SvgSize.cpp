@@ -1,0 +1,1064 @@
+#include "SvgSize.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int32_t noSide = -1;
+const long endOfText = -1;
+const size_t blockSize = 4096;
+const size_t maxName = 4096;
+const char svgNamespace[] = "http://www.w3.org/2000/svg";
+
+// The file's bytes one block at a time; never asks past fileSize, and a short
+// read ends the bytes there.
+class SvgBytes {
+public:
+    SvgBytes(const ByteSource& source, uint64_t fileSize) : source(source), fileSize(fileSize) {}
+
+    int Next()
+    {
+        if (at == length && !Refill())
+            return -1;
+        return block[at++];
+    }
+
+private:
+    bool Refill()
+    {
+        blockStart += length;
+        at = length = 0;
+        if (blockStart >= fileSize)
+            return false;
+        size_t wanted = size_t(std::min<uint64_t>(blockSize, fileSize - blockStart));
+        size_t delivered = source.readAt(source.context, blockStart, block, wanted);
+        length = delivered <= wanted ? delivered : 0;
+        if (length < wanted)
+            fileSize = blockStart + length;
+        return length > 0;
+    }
+
+    const ByteSource& source;
+    uint64_t fileSize;
+    uint64_t blockStart = 0;
+    size_t at = 0;
+    size_t length = 0;
+    unsigned char block[blockSize];
+};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+bool IsXmlChar(long c)
+{
+    return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// "#65" or "#x41": the character's code, or -1.
+long CharCode(const std::string& reference)
+{
+    bool hex = reference.size() > 1 && reference[1] == 'x';
+    size_t at = 1 + hex;
+    if (reference.size() <= at)
+        return -1;
+    long code = 0;
+    for (; at < reference.size(); ++at) {
+        char c = Lower(reference[at]);
+        int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return -1;
+        code = std::min<long>(code * (hex ? 16 : 10) + digit, 0x110000);
+    }
+    return code;
+}
+
+bool IsBlank(long c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsNameStart(long c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+           (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c <= 0x2FF) || (c >= 0x370 && c <= 0x1FFF && c != 0x37E) ||
+           c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
+           (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(long c)
+{
+    return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+}
+
+void AppendUtf8(std::string& text, long c)
+{
+    if (c < 0x80) {
+        text += char(c);
+        return;
+    }
+    int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    text += char((0xF00 >> tail) | (c >> (6 * tail)));
+    while (tail--)
+        text += char(0x80 | ((c >> (6 * tail)) & 0x3F));
+}
+
+// Characters decoded by the BOM's encoding (UTF-8 without one), with one of
+// lookahead. A byte sequence that does not decode to an XML character ends
+// the text as broken.
+class SvgText {
+public:
+    SvgText(const ByteSource& source, uint64_t fileSize) : bytes(source, fileSize)
+    {
+        int first = bytes.Next(), second = bytes.Next();
+        if (first == 0xFF && second == 0xFE)
+            unitBytes = 2;
+        else if (first == 0xFE && second == 0xFF)
+            unitBytes = 2, bigEndian = true;
+        else if (first == 0xEF && second == 0xBB && bytes.Next() != 0xBF)
+            broken = true;
+        else if (!(first == 0xEF && second == 0xBB))
+            pending[0] = first, pending[1] = second, pendingCount = 2;
+        next = Decode();
+    }
+
+    long Peek() const { return next; }
+    long Take()
+    {
+        long c = next;
+        if (c != endOfText) {
+            ++taken;
+            next = Decode();
+        }
+        return c;
+    }
+    bool Eat(long c) { return next == c && Take() == c; }
+    // Takes word whole or fails: nothing else could follow where it is asked.
+    bool EatWord(const char* word)
+    {
+        while (*word)
+            if (!Eat((unsigned char)*word++))
+                return false;
+        return true;
+    }
+    bool SkipBlanks()
+    {
+        bool any = false;
+        while (IsBlank(next))
+            Take(), any = true;
+        return any;
+    }
+    uint64_t Taken() const { return taken; }
+
+private:
+    int Byte()
+    {
+        if (pendingCount > 0) {
+            int b = pending[2 - pendingCount];
+            --pendingCount;
+            return b;
+        }
+        return bytes.Next();
+    }
+    long Unit()
+    {
+        if (unitBytes == 1)
+            return Byte();
+        int a = Byte(), b = Byte();
+        if (a < 0 || b < 0)
+            return a < 0 ? endOfText : -2;
+        return bigEndian ? (a << 8) | b : (b << 8) | a;
+    }
+    long Decode()
+    {
+        if (broken)
+            return endOfText;
+        long c = Unit();
+        if (c == endOfText)
+            return c;
+        if (unitBytes == 2 && c >= 0xD800 && c <= 0xDBFF) {
+            long low = Unit();
+            c = low >= 0xDC00 && low <= 0xDFFF ? 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00) : -2;
+        } else if (unitBytes == 1 && c >= 0x80) {
+            int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+            const long least[4] = {0, 0x80, 0x800, 0x10000};
+            c = tail == 0 || c > 0xF4 ? -2 : c & (0x3F >> tail);
+            for (int i = 0; i < tail && c >= 0; ++i) {
+                int b = Byte();
+                c = (b & 0xC0) == 0x80 ? (c << 6) | (b & 0x3F) : -2;
+            }
+            if (c >= 0 && c < least[tail])
+                c = -2;
+        }
+        if (!IsXmlChar(c)) {
+            broken = true;
+            return endOfText;
+        }
+        return c;
+    }
+
+    SvgBytes bytes;
+    int unitBytes = 1;
+    bool bigEndian = false;
+    bool broken = false;
+    int pending[2] = {0, 0};
+    int pendingCount = 0;
+    long next = endOfText;
+    uint64_t taken = 0;
+};
+
+
+// An attribute of the root, or an entity of the DOCTYPE.
+struct Attribute {
+    std::string name;
+    std::string value;
+    // An attribute's namespace (null: the attribute is named as written) and
+    // where its local part starts, for telling two apart.
+    const std::string* space;
+    size_t local;
+    bool external;  // an entity whose text is in another file
+};
+typedef Attribute Entity;
+
+// A CSS length's value: px, a size of its own that fonts decide (ex, ch,
+// percent inside calc()), a percentage (px holds it), or none (absent,
+// invalid, auto).
+struct Length {
+    enum Kind { none, known, fontBound, percent } kind;
+    double px;
+};
+
+// The double nearest the number in text[at, end), which ReadNumber checked.
+// Up to 19 significant digits are kept; a value of at most 15 digits and a
+// power of ten up to 22 is exact and then rounded once, as the browser's
+// parser does; beyond that, extended precision keeps it within an ulp.
+double DecimalValue(const std::string& text, size_t at, size_t end)
+{
+    bool negative = text[at] == '-';
+    at += text[at] == '-' || text[at] == '+';
+    uint64_t digits = 0;
+    int kept = 0;
+    long exponent = 0;
+    bool fraction = false;
+    for (; at < end && Lower(text[at]) != 'e'; ++at) {
+        if (text[at] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (kept < 19 && (digits > 0 || text[at] != '0')) {
+            digits = digits * 10 + (text[at] - '0');
+            ++kept;
+            exponent -= fraction;
+        } else if (kept >= 19) {
+            exponent += !fraction;
+        } else {
+            exponent -= fraction;
+        }
+    }
+    if (at < end) {
+        bool minus = text[++at] == '-';
+        at += text[at] == '-' || text[at] == '+';
+        long power = 0;
+        for (; at < end; ++at)
+            power = std::min(power * 10 + (text[at] - '0'), 100000L);
+        exponent += minus ? -power : power;
+    }
+    static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double value;
+    if (digits == 0) {
+        value = 0;
+    } else if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+        value = exponent < 0 ? double(digits) / exact[-exponent] : double(digits) * exact[exponent];
+    } else {
+        long double scaled = (long double)digits, ten = 10;
+        for (unsigned long n = exponent < 0 ? -exponent : exponent; n > 0 && scaled != 0; n >>= 1, ten *= ten)
+            if (n & 1)
+                scaled = exponent < 0 ? scaled / ten : scaled * ten;
+        value = double(scaled);
+    }
+    return negative ? -value : value;
+}
+
+// The CSS number at text[at...]: sign, digits, fraction, exponent. Moves at
+// past it; false (at unchanged) when none starts there.
+bool ReadNumber(const std::string& text, size_t& at, double& value)
+{
+    size_t i = at;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        ++digits;
+    if (i + 1 < text.size() && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            ++digits;
+    }
+    if (digits == 0)
+        return false;
+    size_t e = i;
+    if (e < text.size() && (text[e] == 'e' || text[e] == 'E')) {
+        ++e;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
+            ++e;
+        if (e < text.size() && text[e] >= '0' && text[e] <= '9') {
+            while (e < text.size() && text[e] >= '0' && text[e] <= '9')
+                ++e;
+            i = e;
+        }
+    }
+    value = DecimalValue(text, at, i);
+    at = i;
+    return true;
+}
+
+// text[at, at + length) is word, ASCII case aside.
+bool SameLetters(const std::string& text, size_t at, size_t length, const char* word)
+{
+    size_t i = 0;
+    for (; i < length && word[i]; ++i)
+        if (Lower(text[at + i]) != word[i])
+            return false;
+    return i == length && !word[i];
+}
+
+struct Unit {
+    const char* name;
+    double px;  // 0 for the viewport units; -1 em and rem, -2 font-bound
+};
+const Unit units[] = {
+    {"", 1}, {"px", 1}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}, {"q", 96 / 101.6}, {"pt", 96 / 72.0},
+    {"pc", 16}, {"em", -1}, {"rem", -1}, {"ex", -2}, {"ch", -2}, {"lh", -2}, {"rlh", -2}, {"cap", -2}, {"ic", -2},
+    {"rex", -2}, {"rch", -2}, {"rcap", -2}, {"ric", -2}, {"%", -3},
+};
+
+// vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
+// an image has no viewport of its own, so they are 0.
+bool IsViewportUnit(const std::string& text, size_t at, size_t end)
+{
+    size_t rest = SameLetters(text, at, std::min<size_t>(end - at, 2), "cq") ? at + 2 : at;
+    if (rest == at) {
+        rest += end - at > 1 && (Lower(text[at]) == 's' || Lower(text[at]) == 'l' || Lower(text[at]) == 'd');
+        if (rest == end || Lower(text[rest++]) != 'v')
+            return false;
+    }
+    for (const char* unit : {"w", "h", "i", "b", "min", "max"})
+        if (SameLetters(text, rest, end - rest, unit))
+            return true;
+    return false;
+}
+
+// A number and the unit letters right after it, as a length or a plain number
+// (unit ""); percent gives kind none with px the percentage.
+bool ReadDimension(const std::string& text, size_t& at, double fontSize, Length& length, bool& plain)
+{
+    double value;
+    if (!ReadNumber(text, at, value))
+        return false;
+    size_t end = at;
+    if (end < text.size() && text[end] == '%')
+        ++end;
+    else
+        while (end < text.size() && Lower(text[end]) >= 'a' && Lower(text[end]) <= 'z')
+            ++end;
+    if (IsViewportUnit(text, at, end)) {
+        at = end;
+        length = {Length::known, 0};
+        return true;
+    }
+    for (const Unit& unit : units) {
+        if (!SameLetters(text, at, end - at, unit.name))
+            continue;
+        at = end;
+        plain = unit.name[0] == 0;
+        if (unit.px == -3)
+            length = {Length::percent, value};
+        else if (unit.px == -2 || (unit.px == -1 && fontSize < 0))
+            length = {Length::fontBound, 0};
+        else
+            length = {Length::known, value * (unit.px == -1 ? fontSize : unit.px)};
+        return true;
+    }
+    return false;
+}
+
+bool IsCssBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+void SkipCssBlanks(const std::string& text, size_t& at)
+{
+    while (at < text.size() && IsCssBlank(text[at]))
+        ++at;
+}
+
+// calc()'s sums and products of lengths and numbers; a percent or a font
+// unit inside makes the result fontBound (Chromium's result there is its own).
+struct CalcValue {
+    bool length;
+    bool fontBound;
+    double value;
+};
+
+bool ReadCalcSum(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& result);
+
+bool ReadCalcTerm(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& term)
+{
+    SkipCssBlanks(text, at);
+    bool nested = at < text.size() && text[at] == '(';
+    if (!nested && text.size() - at > 5 && SameLetters(text, at, 5, "calc("))
+        at += 4, nested = true;
+    if (nested) {
+        ++at;
+        if (depth > 16 || !ReadCalcSum(text, at, fontSize, depth + 1, term))
+            return false;
+        SkipCssBlanks(text, at);
+        return at < text.size() && text[at++] == ')';
+    }
+    Length length;
+    bool plain = false;
+    if (!ReadDimension(text, at, fontSize, length, plain))
+        return false;
+    term = {!plain, length.kind != Length::known, length.px};
+    return true;
+}
+
+bool ReadCalcProduct(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& product)
+{
+    if (!ReadCalcTerm(text, at, fontSize, depth, product))
+        return false;
+    for (;;) {
+        size_t before = at;
+        SkipCssBlanks(text, at);
+        if (at >= text.size() || (text[at] != '*' && text[at] != '/')) {
+            at = before;
+            return true;
+        }
+        bool divide = text[at++] == '/';
+        CalcValue factor;
+        if (!ReadCalcTerm(text, at, fontSize, depth, factor) || (factor.length && (divide || product.length)))
+            return false;
+        product.length = product.length || factor.length;
+        product.fontBound = product.fontBound || factor.fontBound;
+        product.value = divide ? product.value / factor.value : product.value * factor.value;
+    }
+}
+
+bool ReadCalcSum(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& sum)
+{
+    if (!ReadCalcProduct(text, at, fontSize, depth, sum))
+        return false;
+    for (;;) {
+        size_t before = at;
+        SkipCssBlanks(text, at);
+        bool spaced = at > before;
+        if (at >= text.size() || (text[at] != '+' && text[at] != '-')) {
+            at = before;
+            return true;
+        }
+        bool minus = text[at++] == '-';
+        CalcValue addend;
+        if (!spaced || at >= text.size() || !IsCssBlank(text[at]) ||
+            !ReadCalcProduct(text, at, fontSize, depth, addend) || addend.length != sum.length)
+            return false;
+        sum.fontBound = sum.fontBound || addend.fontBound;
+        sum.value += minus ? -addend.value : addend.value;
+    }
+}
+
+// A length attribute's value as Chromium reads width and height, and (with
+// fontSize -1 for em) font-size.
+Length ParseLength(const std::string& text, double fontSize)
+{
+    size_t at = 0;
+    SkipCssBlanks(text, at);
+    Length length = {Length::none, 0};
+    bool plain = false;
+    if (text.size() - at > 5 && SameLetters(text, at, 5, "calc(")) {
+        CalcValue value;
+        if (ReadCalcTerm(text, at, fontSize, 0, value) && std::isfinite(value.value))
+            length = {value.fontBound ? Length::fontBound : Length::known, value.value};
+    } else if (!ReadDimension(text, at, fontSize, length, plain)) {
+        return {Length::none, 0};
+    }
+    SkipCssBlanks(text, at);
+    if (at != text.size())
+        return {Length::none, 0};
+    return length;
+}
+
+// The root's font size for em and rem: its font-size attribute, overridden
+// by a font-size in its style attribute; 16 when neither gives one, -1 when
+// the one given depends on the font.
+// One font-size value, trimmed, over the size so far.
+double ApplyFontSize(const std::string& text, size_t start, size_t end, double fontSize)
+{
+    static const char* const keywords[] = {"xx-small", "x-small",  "small",     "medium", "large",
+                                           "x-large",  "xx-large", "xxx-large", "larger", "smaller"};
+    static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
+    SkipCssBlanks(text, start);
+    while (end > start && IsCssBlank(text[end - 1]))
+        --end;
+    for (int i = 0; i < 10; ++i)
+        if (SameLetters(text, start, end - start, keywords[i]))
+            return keywordPx[i];
+    Length length = ParseLength(text.substr(start, end - start), 16);
+    if (length.kind == Length::fontBound)
+        return -1;
+    if ((length.kind == Length::percent || length.kind == Length::known) && length.px >= 0)
+        return length.kind == Length::percent ? length.px * 16 / 100 : length.px;
+    return fontSize;
+}
+
+double FontSizeOf(const std::string* attribute, const std::string* style)
+{
+    double fontSize = attribute ? ApplyFontSize(*attribute, 0, attribute->size(), 16) : 16;
+    for (size_t at = 0; style && at < style->size();) {
+        size_t end = std::min(style->find(';', at), style->size());
+        size_t colon = std::min(style->find(':', at), end);
+        size_t nameEnd = colon;
+        SkipCssBlanks(*style, at);
+        while (nameEnd > at && IsCssBlank((*style)[nameEnd - 1]))
+            --nameEnd;
+        if (colon < end && at < nameEnd && SameLetters(*style, at, nameEnd - at, "font-size"))
+            fontSize = ApplyFontSize(*style, colon + 1, end, fontSize);
+        at = end + 1;
+    }
+    return fontSize;
+}
+
+// Chromium's layout rounding of a px value: single precision, floored to
+// 1/64 px, then half up; clamped at its largest layout size.
+int32_t LayoutRound(float px)
+{
+    if (!(px > 0))
+        return 0;
+    if (px >= 33554428.0f)
+        return 33554428;
+    return (int32_t(std::floor(px * 64.0f)) + 32) >> 6;
+}
+
+// viewBox: four numbers, whitespace and at most one comma between, a
+// positive width and height.
+bool ParseViewBox(const std::string& text, float& width, float& height)
+{
+    double numbers[4];
+    size_t at = 0;
+    SkipCssBlanks(text, at);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            size_t before = at;
+            SkipCssBlanks(text, at);
+            if (at < text.size() && text[at] == ',')
+                ++at, SkipCssBlanks(text, at);
+            if (at == before)
+                return false;
+        }
+        if (!ReadNumber(text, at, numbers[i]))
+            return false;
+    }
+    SkipCssBlanks(text, at);
+    width = float(numbers[2]);
+    height = float(numbers[3]);
+    return at == text.size() && width > 0 && height > 0;
+}
+
+bool IsNoneAspect(const std::string& text)
+{
+    size_t at = 0;
+    SkipCssBlanks(text, at);
+    if (text.compare(at, 4, "none") != 0)
+        return false;
+    at += 4;
+    size_t before = at;
+    SkipCssBlanks(text, at);
+    if (at > before && (text.compare(at, 4, "meet") == 0 || text.compare(at, 5, "slice") == 0)) {
+        at += text[at] == 'm' ? 4 : 5;
+        SkipCssBlanks(text, at);
+    }
+    return at == text.size();
+}
+
+// The value of the attribute named start followed by the first count
+// characters of rest.
+const std::string* Find(const std::vector<Attribute>& attributes, const char* start, const std::string* rest = nullptr,
+                        size_t count = 0)
+{
+    size_t length = std::strlen(start);
+    for (const Attribute& attribute : attributes)
+        if (attribute.name.size() == length + count && attribute.name.compare(0, length, start) == 0 &&
+            (!rest || attribute.name.compare(length, count, *rest, 0, count) == 0))
+            return &attribute.value;
+    return nullptr;
+}
+
+// The namespace bound to the prefix of name (its first colon characters).
+const std::string* Binding(const std::vector<Attribute>& attributes, const std::string& name, size_t colon)
+{
+    return colon == std::string::npos ? Find(attributes, "xmlns") : Find(attributes, "xmlns:", &name, colon);
+}
+
+// At most one colon, and not at either end.
+bool IsQualifiedName(const std::string& name, size_t colon)
+{
+    return colon == std::string::npos ||
+           (colon > 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string::npos);
+}
+
+ImageSize SizeFromAttributes(const std::vector<Attribute>& attributes)
+{
+    ImageSize none = {noSide, noSide};
+    double fontSize = FontSizeOf(Find(attributes, "font-size"), Find(attributes, "style"));
+    Length sides[2] = {{Length::none, 0}, {Length::none, 0}};
+    const char* names[2] = {"width", "height"};
+    for (int i = 0; i < 2; ++i) {
+        if (const std::string* value = Find(attributes, names[i]))
+            sides[i] = ParseLength(*value, fontSize);
+        if (sides[i].kind == Length::percent)
+            sides[i].kind = Length::none;
+    }
+    int32_t rounded[2];
+    for (int i = 0; i < 2; ++i)
+        rounded[i] = sides[i].kind == Length::known ? LayoutRound(float(std::max(sides[i].px, 0.0))) : noSide;
+    if (sides[0].kind != Length::none && sides[1].kind != Length::none)
+        return {rounded[0], rounded[1]};
+    if (sides[0].kind == Length::none && sides[1].kind == Length::none)
+        return none;
+    const std::string* aspect = Find(attributes, "preserveAspectRatio");
+    if (aspect && IsNoneAspect(*aspect))
+        return none;
+    float box[2];
+    const std::string* viewBox = Find(attributes, "viewBox");
+    int given = sides[0].kind != Length::none ? 0 : 1;
+    if (!viewBox || !ParseViewBox(*viewBox, box[0], box[1])) {
+        ImageSize size = none;
+        (given == 0 ? size.width : size.height) = rounded[given];
+        return size;
+    }
+    if (sides[given].kind != Length::known)
+        return none;
+    float side = float(std::max(sides[given].px, 0.0));
+    float other = side * box[1 - given] / box[given];
+    return given == 0 ? ImageSize{rounded[0], LayoutRound(other)} : ImageSize{LayoutRound(other), rounded[1]};
+}
+
+bool IsLetter(char c) { return Lower(c) >= 'a' && Lower(c) <= 'z'; }
+
+// version 1.x, an encoding name, standalone yes or no.
+bool IsDeclarationValue(int which, const std::string& value)
+{
+    if (which == 2)
+        return value == "yes" || value == "no";
+    size_t at = which == 0 ? 2 : 1;
+    if (value.size() <= at || (which == 0 ? value.compare(0, 2, "1.") != 0 : !IsLetter(value[0])))
+        return false;
+    for (; at < value.size(); ++at) {
+        char c = value[at];
+        bool digit = c >= '0' && c <= '9';
+        if (!digit && (which == 0 || !(IsLetter(c) || c == '.' || c == '_' || c == '-')))
+            return false;
+    }
+    return true;
+}
+
+// Reads the prolog and the root start tag; any markup error stops it.
+class SvgReader {
+public:
+    SvgReader(const ByteSource& source, uint64_t fileSize) : text(source, fileSize) {}
+
+    ImageSize Read()
+    {
+        ImageSize none = {noSide, noSide};
+        if (!SkipProlog() || !ReadRootTag())
+            return none;
+        size_t colon = rootName.find(':');
+        if (!IsQualifiedName(rootName, colon) || !NamespacesHold())
+            return none;
+        const std::string* ns = Binding(attributes, rootName, colon);
+        if (rootName.compare(colon == std::string::npos ? 0 : colon + 1, std::string::npos, "svg") != 0 || !ns ||
+            *ns != svgNamespace)
+            return none;
+        return SizeFromAttributes(attributes);
+    }
+
+private:
+    bool ReadName(std::string* name)
+    {
+        if (!IsNameStart(text.Peek()))
+            return false;
+        size_t length = 0;
+        while (IsNameChar(text.Peek())) {
+            if (++length > maxName)
+                return false;
+            long c = text.Take();
+            if (name)
+                AppendUtf8(*name, c);
+        }
+        return true;
+    }
+
+    // Up to "?>" after a PI's target.
+    bool SkipPiBody()
+    {
+        if (text.Eat('?'))
+            return text.Eat('>');
+        if (!text.SkipBlanks())
+            return false;
+        for (;;) {
+            long c = text.Take();
+            if (c == endOfText)
+                return false;
+            if (c == '?' && text.Eat('>'))
+                return true;
+        }
+    }
+
+    // After "<!-": the second dash, then up to "-->" with no "--" inside.
+    bool SkipComment()
+    {
+        if (!text.Eat('-'))
+            return false;
+        for (;;) {
+            long c = text.Take();
+            if (c == endOfText)
+                return false;
+            if (c == '-' && text.Eat('-'))
+                return text.Eat('>');
+        }
+    }
+
+    bool ReadQuoted(std::string* value, size_t limit)
+    {
+        long quote = text.Take();
+        if (quote != '"' && quote != '\'')
+            return false;
+        for (;;) {
+            long c = text.Take();
+            if (c == endOfText)
+                return false;
+            if (c == quote)
+                return true;
+            if (value && value->size() < limit)
+                AppendUtf8(*value, c);
+            else
+                value = nullptr;
+        }
+    }
+
+    bool ReadExternalId()
+    {
+        if (text.Peek() == 'S')
+            return text.EatWord("SYSTEM") && text.SkipBlanks() && ReadQuoted(nullptr, 0);
+        return text.EatWord("PUBLIC") && text.SkipBlanks() && ReadQuoted(nullptr, 0) && text.SkipBlanks() &&
+               ReadQuoted(nullptr, 0);
+    }
+
+    // After "<!ENTITY": keeps a general entity's literal value, first
+    // declaration winning, while the entity text stays within its bound.
+    bool ReadEntity()
+    {
+        if (!text.SkipBlanks())
+            return false;
+        bool parameter = text.Eat('%');
+        if (parameter && !text.SkipBlanks())
+            return false;
+        Entity entity = {std::string(), std::string(), nullptr, 0, false};
+        if (!ReadName(&entity.name) || !text.SkipBlanks())
+            return false;
+        std::string literal;
+        if (text.Peek() == '"' || text.Peek() == '\'') {
+            if (!ReadQuoted(&literal, maxSvgEntityText + 1) || literal.find('%') != std::string::npos)
+                return false;
+            for (size_t at = 0; at < literal.size(); ++at) {
+                size_t end = literal.find(';', at);
+                if (literal[at] != '&' || literal.compare(at, 2, "&#") != 0 || end == std::string::npos) {
+                    entity.value += literal[at];
+                    continue;
+                }
+                long code = CharCode(literal.substr(at + 1, end - at - 1));
+                if (!IsXmlChar(code))
+                    return false;
+                AppendUtf8(entity.value, code);
+                at = end;
+            }
+        } else {
+            entity.external = true;
+            if (!ReadExternalId())
+                return false;
+            if (text.SkipBlanks() && text.Peek() == 'N' &&
+                !(text.EatWord("NDATA") && text.SkipBlanks() && ReadName(nullptr)))
+                return false;
+        }
+        text.SkipBlanks();
+        if (!text.Eat('>'))
+            return false;
+        size_t used = entity.name.size() + literal.size();
+        bool known = false;
+        for (const Entity& e : entities)
+            known = known || e.name == entity.name;
+        if (!parameter && !known && entityText + used <= maxSvgEntityText) {
+            entityText += used;
+            entities.push_back(entity);
+        }
+        return true;
+    }
+
+    // The internal subset after '[': declarations, comments and PIs, up to
+    // ']'.
+    bool SkipInternalSubset()
+    {
+        for (;;) {
+            text.SkipBlanks();
+            if (text.Eat(']'))
+                return true;
+            // Chromium fails on parameter entity references here.
+            if (!text.Eat('<'))
+                return false;
+            if (text.Eat('?')) {
+                if (!ReadName(nullptr) || !SkipPiBody())
+                    return false;
+                continue;
+            }
+            if (!text.Eat('!'))
+                return false;
+            if (text.Eat('-')) {
+                if (!SkipComment())
+                    return false;
+                continue;
+            }
+            std::string keyword;
+            if (!ReadName(&keyword))
+                return false;
+            if (keyword == "ENTITY") {
+                if (!ReadEntity())
+                    return false;
+                continue;
+            }
+            if (keyword != "ELEMENT" && keyword != "ATTLIST" && keyword != "NOTATION")
+                return false;
+            // Up to '>' outside quotes.
+            for (;;) {
+                long c = text.Peek();
+                if (c == '"' || c == '\'') {
+                    if (!ReadQuoted(nullptr, 0))
+                        return false;
+                } else if (c == endOfText || c == '<') {
+                    return false;
+                } else if (text.Take() == '>') {
+                    break;
+                }
+            }
+        }
+    }
+
+    bool SkipDoctype()
+    {
+        if (!text.EatWord("DOCTYPE") || !text.SkipBlanks() || !ReadName(nullptr))
+            return false;
+        if (text.SkipBlanks() && (text.Peek() == 'S' || text.Peek() == 'P') && !ReadExternalId())
+            return false;
+        text.SkipBlanks();
+        if (text.Eat('[')) {
+            if (!SkipInternalSubset())
+                return false;
+            text.SkipBlanks();
+        }
+        return text.Eat('>');
+    }
+
+    // The XML declaration after "<?xml": version, then encoding and
+    // standalone if given, in that order. The encoding is not followed.
+    bool SkipDeclaration()
+    {
+        static const char* const names[] = {"version", "encoding", "standalone"};
+        int next = 0;
+        for (;;) {
+            bool blank = text.SkipBlanks();
+            if (text.Eat('?'))
+                return next > 0 && text.Eat('>');
+            std::string name;
+            if (!blank || !ReadName(&name))
+                return false;
+            while (next < 3 && name != names[next]) {
+                if (next == 0)
+                    return false;
+                ++next;
+            }
+            if (next++ == 3)
+                return false;
+            text.SkipBlanks();
+            if (!text.Eat('='))
+                return false;
+            text.SkipBlanks();
+            std::string value;
+            if (!ReadQuoted(&value, maxName + 1) || value.size() > maxName || !IsDeclarationValue(next - 1, value))
+                return false;
+        }
+    }
+
+    // Up to the '<' of the root start tag, which is left for ReadRootTag.
+    bool SkipProlog()
+    {
+        bool first = true;
+        bool doctype = false;
+        for (;;) {
+            if (text.SkipBlanks())
+                first = false;
+            if (!text.Eat('<'))
+                return false;
+            if (text.Eat('?')) {
+                std::string target;
+                if (!ReadName(&target))
+                    return false;
+                bool reserved = target.size() == 3 && SameLetters(target, 0, 3, "xml");
+                if (reserved ? target != "xml" || !first || !SkipDeclaration() : !SkipPiBody())
+                    return false;
+            } else if (text.Eat('!')) {
+                bool comment = text.Eat('-');
+                if (comment ? !SkipComment() : doctype || !SkipDoctype())
+                    return false;
+                doctype = doctype || !comment;
+                first = false;
+                continue;
+            } else {
+                return true;
+            }
+            first = false;
+        }
+    }
+
+    // A reference after '&' in an attribute value, appended to value.
+    bool ReadReference(std::string& value)
+    {
+        std::string name;
+        if (text.Eat('#')) {
+            name = "#";
+            while (text.Peek() != ';' && text.Peek() < 0x80 && text.Peek() != endOfText && name.size() < 16)
+                name += char(text.Take());
+            long code = CharCode(name);
+            if (!text.Eat(';') || !IsXmlChar(code))
+                return false;
+            AppendUtf8(value, code);
+            return true;
+        }
+        if (!ReadName(&name) || !text.Eat(';'))
+            return false;
+        return ExpandEntity(name, value);
+    }
+
+    // Chromium inserts an entity's text as declared (character references
+    // already decoded), references to other entities left as they stand.
+    // An external entity's text is not read: no length or namespace holds it.
+    bool ExpandEntity(const std::string& name, std::string& value)
+    {
+        static const char predefined[][5] = {"lt", "gt", "amp", "apos", "quot"};
+        for (int i = 0; i < 5; ++i) {
+            if (name == predefined[i]) {
+                value += "<>&'\""[i];
+                return true;
+            }
+        }
+        for (const Entity& entity : entities) {
+            if (entity.name != name)
+                continue;
+            if (entity.external)
+                value += '&';
+            for (char c : entity.value)
+                value += IsBlank((unsigned char)c) ? ' ' : c;
+            return true;
+        }
+        return false;
+    }
+
+    bool ReadAttributeValue(std::string& value)
+    {
+        long quote = text.Take();
+        if (quote != '"' && quote != '\'')
+            return false;
+        for (;;) {
+            long c = text.Take();
+            if (c == endOfText || c == '<' || value.size() > maxSvgRootTag)
+                return false;
+            if (c == quote)
+                return true;
+            if (c == '&') {
+                if (!ReadReference(value))
+                    return false;
+            } else {
+                AppendUtf8(value, IsBlank(c) ? ' ' : c);
+            }
+        }
+    }
+
+    // The root start tag after its '<': its name and every attribute; a
+    // repeated name is an error.
+    bool ReadRootTag()
+    {
+        uint64_t start = text.Taken();
+        if (!ReadName(&rootName))
+            return false;
+        for (;;) {
+            if (text.Taken() - start > maxSvgRootTag)
+                return false;
+            bool blank = text.SkipBlanks();
+            if (text.Eat('>') || (text.Eat('/') && text.Eat('>')))
+                break;
+            Attribute attribute = {std::string(), std::string(), nullptr, 0, false};
+            if (!blank || !ReadName(&attribute.name))
+                return false;
+            text.SkipBlanks();
+            if (!text.Eat('='))
+                return false;
+            text.SkipBlanks();
+            if (!ReadAttributeValue(attribute.value))
+                return false;
+            if (attributes.size() == maxSvgAttributes)
+                return false;
+            attributes.push_back(attribute);
+        }
+        return text.Taken() - start <= maxSvgRootTag;
+    }
+
+    // Every prefix bound on the root (xml aside), none bound to "", and no
+    // two attributes of one name; prefixed ones are named by their namespace
+    // and local part.
+    bool NamespacesHold()
+    {
+        for (Attribute& attribute : attributes) {
+            const std::string& name = attribute.name;
+            size_t colon = name.find(':');
+            bool plain = colon == std::string::npos || name.compare(0, colon, "xmlns") == 0;
+            if (!IsQualifiedName(name, colon) || (colon == 5 && plain && attribute.value.empty()))
+                return false;
+            const std::string* ns = plain ? nullptr
+                                    : name.compare(0, colon, "xml") == 0 ? &xmlNamespace
+                                                                           : Binding(attributes, name, colon);
+            if (!plain && !ns)
+                return false;
+            attribute.space = ns;
+            attribute.local = plain ? 0 : colon + 1;
+        }
+        for (const Attribute& a : attributes)
+            for (const Attribute* b = attributes.data(); b != &a; ++b)
+                if ((a.space == b->space || (a.space && b->space && *a.space == *b->space)) &&
+                    a.name.compare(a.local, std::string::npos, b->name, b->local, std::string::npos) == 0)
+                    return false;
+        return true;
+    }
+
+    const std::string xmlNamespace = "http://www.w3.org/XML/1998/namespace";
+    SvgText text;
+    std::vector<Entity> entities;
+    size_t entityText = 0;
+    std::string rootName;
+    std::vector<Attribute> attributes;
+};
+
+}  // namespace
+
+ImageSize ReadSvgSize(const ByteSource& source, uint64_t fileSize)
+{
+    SvgReader reader(source, fileSize);
+    return reader.Read();
+}
