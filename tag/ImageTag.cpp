@@ -84,7 +84,7 @@ ImageTag TagOfOpenFile(HANDLE file, const char* heldName, const wchar_t* wideNam
     DWORD sizeLow = GetFileSize(file, &sizeHigh);
     uint64_t fullSize = (uint64_t(sizeHigh) << 32) | sizeLow;
     ByteSource source = {file, ReadFileAt};
-    ImageSize size = ProbeImageSize(source, fullSize, ImageNameOf(widePath));
+    ImageSize size = ProbeImageSize(source, fullSize, ImageNameOf(wideName));
     CloseHandle(file);
 
     CopyTemplate text(templateText);

@@ -342,6 +342,8 @@ TEST(SvgCuts, EveryCutOfTheRootStartTagGivesMinusOne)
 
 // The probe's first read is the 4 bytes of the raster signatures; the SVG
 // reader then takes its blocks from the start.
+// The probe's first block (the whole of a small file) serves the signature
+// tests; the SVG rules then read the file once more, block by block.
 TEST(SvgReads, ATypicalFileTakesOneBlockAfterTheSignatureTest)
 {
     CountingFile file{Svg(sized + " viewBox=\"0 0 120 60\"", "<?xml version=\"1.0\"?>\n")};
@@ -349,7 +351,7 @@ TEST(SvgReads, ATypicalFileTakesOneBlockAfterTheSignatureTest)
     ImageSize size = ProbeSvg(file);
     EXPECT_EQ(size.width, 120);
     EXPECT_EQ(file.reads, 2);
-    EXPECT_EQ(file.bytesAsked, 4 + file.bytes.size());
+    EXPECT_EQ(file.bytesAsked, 2 * file.bytes.size());
     EXPECT_FALSE(file.misread);
 }
 
@@ -365,7 +367,7 @@ TEST(SvgReads, ARootAfterALongCommentIsReadBlockByBlock)
     EXPECT_EQ(size.height, 60);
     size_t blocksToTagEnd = file.bytes.find("><rect") / blockSize + 1;
     EXPECT_EQ(file.reads, 1 + int(blocksToTagEnd));
-    EXPECT_EQ(file.bytesAsked, 4 + blocksToTagEnd * blockSize);
+    EXPECT_EQ(file.bytesAsked, HeaderBlock::capacity + blocksToTagEnd * blockSize);
     EXPECT_FALSE(file.misread);
 }
 
