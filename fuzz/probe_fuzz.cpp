@@ -12,6 +12,9 @@
 //   2  claimed = a 32-bit value + 0..6, up to 2^32 + 5, bytes only where the input has them
 //   3  as 2, but the file repeats the input bytes up to the claimed size, so a
 //      JPEG walk can reach positions past 2^32
+// A repeating file can take up to 66,000 reads an input, so it has a target of
+// its own: built with PINDLE_FAR_WALK every input is one (selector 3); built
+// without, selector 3 is read as 2 and the inputs stay quick.
 #include "tag/ImageProbe.h"
 
 #include "format_models.h"
@@ -568,7 +571,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t restLength = size - 1;
 
     FuzzFile file = {rest, restLength, restLength, false, {}};
-    switch (selector & 3) {
+#ifdef PINDLE_FAR_WALK
+    const int mode = 3;
+#else
+    const int mode = (selector & 3) == 3 ? 2 : selector & 3;
+#endif
+    switch (mode) {
     case 0:
         break;
     case 1:
@@ -583,7 +591,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.data = rest + 4;
         file.length = restLength - 4;
         file.claimedSize = uint64_t(claimed32) + (selector >> 2) % 7;
-        file.repeating = (selector & 3) == 3;
+        file.repeating = mode == 3;
         if (file.repeating)
             file.LayOutRepeats();
         break;

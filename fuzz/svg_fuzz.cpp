@@ -401,7 +401,8 @@ Side ParseSide(const std::string& value)
 
 int32_t Round(double px)
 {
-    float f = float(px < 0 ? 0 : px);
+    // Layout takes NaN (an infinite side times a zero ratio) as 0.
+    float f = std::isnan(px) || px < 0 ? 0.0f : float(px);
     if (f >= 33554428.0f)
         return 33554428;
     return int32_t((int64_t(std::floor(double(f) * 64)) + 32) / 64);
@@ -452,10 +453,20 @@ ImageSize Probe(const std::string& bytes, bool shortReads)
     std::abort();
 }
 
+// Whether a raster reader takes the file, whatever its name: the first bytes
+// of each raster format the probe knows (for AVIF any ISO-BMFF ftyp, whose
+// brands are the AVIF reader's to judge).
 bool HasRasterSignature(const std::string& file)
 {
-    return file.compare(0, 4, "GIF8") == 0 || file.compare(0, 4, "\x89PNG") == 0 ||
-           file.compare(0, 4, "\xFF\xD8\xFF\xE0") == 0 || file.compare(0, 4, "\xFF\xD8\xFF\xE1") == 0;
+    static const std::string prefixes[] = {
+        "GIF87a", "GIF89a", "\x89PNG\r\n\x1A\n", "\xFF\xD8\xFF", "BM", std::string("\0\0\1\0", 4),
+        std::string("\0\0\2\0", 4), "\xFF\x0A", std::string("\0\0\0\x0CJXL \r\n\x87\n", 12)};
+    for (const std::string& prefix : prefixes)
+        if (file.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    bool webp = file.compare(0, 4, "RIFF") == 0 && file.size() >= 12 && file.compare(8, 4, "WEBP") == 0;
+    bool isoBox = file.size() >= 8 && file.compare(4, 4, "ftyp") == 0;
+    return webp || isoBox;
 }
 
 }  // namespace

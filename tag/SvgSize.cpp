@@ -650,8 +650,9 @@ bool IsDeclarationValue(int which, const std::string& value)
 {
     if (which == 2)
         return value == "yes" || value == "no";
+    // A version is "1." and digits; an encoding name a letter and more.
     size_t at = which == 0 ? 2 : 1;
-    if (value.size() <= at || (which == 0 ? value.compare(0, 2, "1.") != 0 : !IsLetter(value[0])))
+    if (value.size() < (which == 0 ? 3 : 1) || (which == 0 ? value.compare(0, 2, "1.") != 0 : !IsLetter(value[0])))
         return false;
     for (; at < value.size(); ++at) {
         char c = value[at];

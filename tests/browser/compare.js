@@ -59,7 +59,11 @@ function postSizes(report) {
         if (!img)
             return {file: row.getAttribute("data-file"), src: null};
         var atLoad = img.naturalWidth + "x" + img.naturalHeight;
-        return img.decode().then(function () { return null; }, function (error) { return error.name; })
+        // A decode that never settles (seen for some broken files) is reported
+        // as such after a while, so the page always posts.
+        var settled = img.decode().then(function () { return null; }, function (error) { return error.name; });
+        var late = new Promise(function (resolve) { setTimeout(resolve, 10000, "no answer in 10 s"); });
+        return Promise.race([settled, late])
             .then(function (decodeError) {
                 return {file: row.getAttribute("data-file"), src: img.getAttribute("src"),
                         tag: img.getAttribute("width") + "x" + img.getAttribute("height"), atLoad: atLoad,

@@ -104,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, SvgRules, testing::Values(
     SvgCase{"UTF-16 lone surrogate", Utf16("<!--", false) + std::string("\x3D\xD8", 2) +
         Utf16("-->" + Svg(sized), false).substr(2), -1, -1},
     SvgCase{"encoding declaration not followed", Svg(sized, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"), 120, 60},
+    SvgCase{"a one-letter encoding name", Svg(sized, "<?xml version=\"1.0\" encoding=\"I\"?>"), 120, 60},
     SvgCase{"Latin-1 byte before the root", "<!-- caf\xE9 -->" + Svg(sized), -1, -1},
     SvgCase{"UTF-8 before the root", "<!-- caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x98\x80 -->" + Svg(sized), 120, 60},
     SvgCase{"bad UTF-8 in a value", Svg(sized + " id=\"\xFF\""), -1, -1},
