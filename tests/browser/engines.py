@@ -59,8 +59,24 @@ def which_cannot_decode(chromium, firefox):
 
 
 def gif_frame_past_screen(row, data):
-    outside = row.get("data-gif-frame-outside")
-    return f"GIF frame past the screen ({outside})" if outside else None
+    """Chromium grows the image to hold a first frame that reaches past the
+    logical screen; Firefox keeps the screen."""
+    if data[:6] not in (b"GIF87a", b"GIF89a") or len(data) < 13:
+        return None
+    flags = data[10]
+    at = 13 + (3 << ((flags & 7) + 1) if flags & 0x80 else 0)
+    while at + 9 <= len(data) and data[at] == 0x21:  # extensions up to the first image
+        at += 2
+        while at < len(data) and data[at] != 0:
+            at += data[at] + 1
+        at += 1
+    if at + 9 > len(data) or data[at] != 0x2C:
+        return None
+    screen_width, screen_height = struct.unpack("<HH", data[6:10])
+    left, top, width, height = struct.unpack("<HHHH", data[at + 1:at + 9])
+    if left + width <= screen_width and top + height <= screen_height:
+        return None
+    return f"GIF frame {width}x{height} at {left},{top} past its {screen_width}x{screen_height} screen"
 
 
 def arithmetic_jpeg(row, data):

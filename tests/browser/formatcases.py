@@ -306,15 +306,16 @@ window.addEventListener("load", function () {
 
 def check(folder, scratch, copied_tag, dump_dom):
     """Runs every case; prints each failure and allowed difference, returns
-    (passed, failed)."""
+    (passed, failed, {file: copied tag}, {file: Chromium's WxH or "error"})."""
     cases = make_cases(folder, scratch)
-    tags, failed = {}, 0
+    tags, copied, failed = {}, {}, 0
     for file, record, cause in cases:
         tag, problem = copied_tag(os.path.join(folder, file))
         if problem:
             print(f"  FAILED   formats/{file}: {problem}")
             failed += 1
             continue
+        copied[file] = tag
         found = re.search(r'width="(-?\d+)" height="(-?\d+)"', tag)
         tags[file] = (int(found.group(1)), int(found.group(2))) if found else None
     page = os.path.join(scratch, "formats.html")
@@ -325,7 +326,7 @@ def check(folder, scratch, copied_tag, dump_dom):
     judged = dump_dom(page)
     if 'id="done"' not in judged:
         print("  FAILED   formats: the page's script did not finish")
-        return 0, failed + 1
+        return 0, failed + 1, {}, {}
     drawn = dict(re.findall(r'<img data-file="([^"]+)"[^>]*data-natural="([^"]+)"', judged))
     passed = 0
     for file, record, cause in cases:
@@ -347,4 +348,4 @@ def check(folder, scratch, copied_tag, dump_dom):
             print(f"  FAILED   formats/{file}: tag {tag_text}, Chromium {natural}")
             failed += 1
     print(f"formats: {len(cases)} files of WebP, AVIF, JPEG XL, BMP and ICO/CUR, {passed} passed, {failed} failed")
-    return passed, failed
+    return passed, failed, copied, {html.unescape(file): natural for file, natural in drawn.items()}
