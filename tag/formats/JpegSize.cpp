@@ -77,11 +77,11 @@ bool ReadFrame(HeaderBlock& block, uint64_t at, uint32_t length, uint32_t& width
     unsigned components = header[7];
     if (length != 8 + 3 * components || header[2] != 8 || !(components == 1 || components == 3 || components == 4))
         return false;
-    const unsigned char* specs = block.At(at + 8, 3 * components);
-    if (!specs)
+    const unsigned char* componentFields = block.At(at + 8, 3 * components);
+    if (!componentFields)
         return false;
     for (unsigned index = 0; index < components; ++index) {
-        unsigned horizontal = specs[3 * index + 1] >> 4, vertical = specs[3 * index + 1] & 15;
+        unsigned horizontal = componentFields[3 * index + 1] >> 4, vertical = componentFields[3 * index + 1] & 15;
         if (horizontal < 1 || horizontal > 4 || vertical < 1 || vertical > 4)
             return false;
     }
