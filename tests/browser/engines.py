@@ -7,6 +7,7 @@ bytes without raising (every read is checked); one that raises all the same
 is reported in its row rather than ending the check. A difference none
 explains is listed as unexplained."""
 
+import math
 import os
 import re
 import struct
@@ -499,7 +500,7 @@ def webp_header_only(row, data, chromium, firefox):
     if len(set(rest)) > 1:
         return None
     what = "ends after its header" if not rest else f"holds only filler past its header ({len(rest)} bytes of {rest[0]:02X})"
-    return f"WebP whose {fourcc.decode().strip()} bitstream {what}: Chromium gives the header's size, Firefox draws none"
+    return f"WebP whose {fourcc.decode('latin-1').strip()} bitstream {what}: Chromium gives the header's size, Firefox draws none"
 
 
 # --- Sizes any reader above gives, for the limits every format shares.
@@ -581,8 +582,10 @@ class Avif:
             return
         properties = boxes(data, ipco[1], ipco[2])
         flags, count = one(data, ipma[1], ">I") or 0, one(data, ipma[1] + 4, ">I") or 0
-        wide_ids, wide_indices, at = data[ipma[1]] >= 1, flags & 1, ipma[1] + 8
+        wide_ids, wide_indices, at = (one(data, ipma[1], ">B") or 0) >= 1, flags & 1, ipma[1] + 8
         for _ in range(count):
+            if at >= ipma[2]:
+                break  # a count larger than the box holds
             item = one(data, at, ">I" if wide_ids else ">H")
             at += 4 if wide_ids else 2
             n = one(data, at, ">B") or 0
@@ -603,7 +606,7 @@ class Avif:
         tkhd = child(data, trak, b"tkhd") if trak else None
         if tkhd is None:
             return None
-        sides = field(data, tkhd[1] + (88 if data[tkhd[1]] == 1 else 76), ">II")
+        sides = field(data, tkhd[1] + (88 if one(data, tkhd[1], ">B") == 1 else 76), ">II")
         return None if sides is None else (sides[0] >> 16, sides[1] >> 16)
 
     def ispe(self):
@@ -629,7 +632,7 @@ def avif_firefox_draws_none(row, data, chromium, firefox):
     elif kinds.count(b"ispe") > 1:
         what = "two ispe properties for its item"
     elif set(kinds) - KNOWN_PROPERTIES:
-        what = f"a property Firefox does not know ({b', '.join(sorted(set(kinds) - KNOWN_PROPERTIES)).decode()})"
+        what = f"a property Firefox does not know ({b', '.join(sorted(set(kinds) - KNOWN_PROPERTIES)).decode('latin-1')})"
     elif not avif.has_mdat:
         what = "no mdat (no item data)"
     elif avif.major == b"avif" and avif.has_moov:
@@ -707,14 +710,14 @@ def sides(root):
 DEFAULT = {"width": 300, "height": 150}
 
 
-def firefox_side(firefox, name):
-    return firefox[0 if name == "width" else 1] if firefox else None
+def side(size, name):
+    return size[0 if name == "width" else 1] if size else None
 
 
 def svg_calc(row, data, chromium, firefox):
     root = svg_root(data) or {}
     calc = [name for name, value in sides(root) if value.lower().startswith("calc(")]
-    if not calc or any(firefox_side(firefox, name) != DEFAULT[name] for name in calc):
+    if not calc or any(side(firefox, name) != DEFAULT[name] for name in calc):
         return None
     return f"calc() in the {calc[0]}: Chromium evaluates it, Firefox drops it (its default {DEFAULT[calc[0]]})"
 
@@ -728,9 +731,9 @@ def svg_negative_length(row, data, chromium, firefox):
     if not negative or firefox is None:
         return None
     name = negative[0]
-    if chromium[0 if name == "width" else 1] != 0:
+    if side(chromium, name) != 0:
         return None
-    if firefox_side(firefox, name) != DEFAULT[name] and firefox != (300, 150):
+    if side(firefox, name) != DEFAULT[name] and firefox != (300, 150):
         return None
     return f"a negative {name}: Chromium makes it 0, Firefox drops it (its default)"
 
@@ -743,8 +746,8 @@ def svg_newer_viewport_units(row, data, chromium, firefox):
     root = svg_root(data) or {}
     for name, value in sides(root):
         unit = re.fullmatch(NUMBER + r"([a-zA-Z]+)", value)
-        if unit and unit.group(1).lower() in FIREFOX_UNKNOWN_UNITS and firefox_side(firefox, name) == DEFAULT[name] \
-                and chromium[0 if name == "width" else 1] == 0:
+        if unit and unit.group(1).lower() in FIREFOX_UNKNOWN_UNITS and side(firefox, name) == DEFAULT[name] \
+                and side(chromium, name) == 0:
             return (f"{unit.group(1)} in the {name}: Chromium takes it as a viewport unit (0 in an image), "
                     "Firefox does not know it (its default)")
     return None
@@ -767,7 +770,9 @@ def svg_unitless_style_font_size(row, data, chromium, firefox):
     if not style or not em or firefox is None:
         return None
     size, factor = float(style.group(1)), float(em.group(1))
-    if chromium[0] != round(size * factor) or firefox[0] != round(16 * factor):
+    if not math.isfinite(size * factor * 16):
+        return None
+    if side(chromium, "width") != round(size * factor) or side(firefox, "width") != round(16 * factor):
         return None
     return (f"a unitless font-size ({style.group(1)}) in the style, width in em: Chromium takes it as px, "
             "Firefox ignores it (16 px)")
@@ -777,9 +782,9 @@ def svg_huge_length(row, data, chromium, firefox):
     root = svg_root(data) or {}
     for name, value in sides(root):
         if re.fullmatch(NUMBER, value) and float(value) >= 33554428 \
-                and chromium[0 if name == "width" else 1] == 33554428:
+                and side(chromium, name) == 33554428:
             given = float(value)
-            if given != float("inf") and firefox_side(firefox, name) == int(given):
+            if given != float("inf") and side(firefox, name) == int(given):
                 return f"a {name} of {value} px: Chromium caps it at 33554428, Firefox keeps it"
             if given == float("inf") and firefox == (300, 150):
                 return f"a {name} of {value} (past a double): Chromium caps it at 33554428, Firefox drops it"
@@ -793,7 +798,8 @@ def svg_aspect_none_one_side(row, data, chromium, firefox):
     if not re.fullmatch(r"\s*none(\s+(meet|slice))?\s*", aspect) or len(given) != 1 or chromium != (300, 150):
         return None
     name, value = given[0]
-    if not re.fullmatch(NUMBER + "(px)?", value) or firefox_side(firefox, name) != round(float(value)):
+    if not re.fullmatch(NUMBER + "(px)?", value) or float(value.rstrip("px")) > 1e9 \
+            or side(firefox, name) != round(float(value.rstrip("px"))):
         return None
     return (f'preserveAspectRatio="{aspect.strip()}" with only a {name}: Chromium drops the {name} too (300x150), '
             "Firefox keeps it")
