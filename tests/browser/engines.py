@@ -87,7 +87,7 @@ def gif_frame_past_screen(row, data, chromium, firefox):
 
 def gif_without_frame(row, data, chromium, firefox):
     found = gif_screen_and_frame(data)
-    if found is None or not drawn(chromium) or drawn(firefox):
+    if found is None or chromium != found[0] or drawn(firefox):
         return None
     _, frame, code_size, _ = found
     if frame is None:
@@ -145,7 +145,7 @@ def jpeg_frame(data):
 
 def arithmetic_jpeg(row, data, chromium, firefox):
     frame = jpeg_frame(data)
-    if frame is None or frame[0] not in ARITHMETIC_FRAMES or not drawn(chromium) or drawn(firefox):
+    if frame is None or frame[0] not in ARITHMETIC_FRAMES or chromium != frame[1:] or drawn(firefox):
         return None
     return f"arithmetic-coded JPEG (SOF {frame[0]:02X}): Chromium draws it, Firefox draws none"
 
@@ -218,7 +218,7 @@ def jpeg_exif_after_other_app1(row, data, chromium, firefox):
     if exif is None:
         return None
     orientation = next((value for value in tiff_orientations(exif[6:]) if value), None)
-    if not turned(frame, chromium) or firefox != frame[1:]:
+    if orientation not in (5, 6, 7, 8) or not turned(frame, chromium) or firefox != frame[1:]:
         return None
     return (f"JPEG whose Exif APP1 (orientation {orientation}) follows another APP1 "
             f"({app1_name(app1s[0])}): Chromium turns it, "
@@ -632,7 +632,7 @@ def avif_firefox_draws_none(row, data, chromium, firefox):
     elif kinds.count(b"ispe") > 1:
         what = "two ispe properties for its item"
     elif set(kinds) - KNOWN_PROPERTIES:
-        what = f"a property Firefox does not know ({b', '.join(sorted(set(kinds) - KNOWN_PROPERTIES)).decode('latin-1')})"
+        what = f"a property of unknown type ({b', '.join(sorted(set(kinds) - KNOWN_PROPERTIES)).decode('latin-1')})"
     elif not avif.has_mdat:
         what = "no mdat (no item data)"
     elif avif.major == b"avif" and avif.has_moov:
@@ -749,7 +749,7 @@ def svg_newer_viewport_units(row, data, chromium, firefox):
         if unit and unit.group(1).lower() in FIREFOX_UNKNOWN_UNITS and side(firefox, name) == DEFAULT[name] \
                 and side(chromium, name) == 0:
             return (f"{unit.group(1)} in the {name}: Chromium takes it as a viewport unit (0 in an image), "
-                    "Firefox does not know it (its default)")
+                    "Firefox takes the value as invalid (its default)")
     return None
 
 
@@ -828,10 +828,10 @@ def svg_firefox_refuses_entity_or_default(row, data, chromium, firefox):
             return "a \"<\" in an attribute default of the DOCTYPE: Firefox refuses it, Chromium takes it"
     root = svg_root(data) or {}
     entities = svg_entities(data)
-    for value in root.values():
+    for attribute, value in root.items():
         for name in re.findall(r"&(\w+);", value):
             external, text = entities.get(name, ("", ""))
-            if external:
+            if external and side(chromium, attribute) in (None, DEFAULT.get(attribute)):
                 return (f"an external entity (&{name};) in an attribute: Firefox refuses it, "
                         "Chromium drops the attribute")
             if "<" in text or "&#60;" in text or "&#x3c;" in text.lower():
