@@ -11,44 +11,36 @@ namespace {
 
 const int32_t noSide = -1;
 const long endOfText = -1;
-const size_t blockSize = 4096;
 const size_t maxName = 4096;
 const char svgNamespace[] = "http://www.w3.org/2000/svg";
 
-// The file's bytes one block at a time; never asks past fileSize, and a short
-// read ends the bytes there.
+// The file's bytes in order, through the probe's block: the next block is
+// read only when the one held is used up, so a file whose root start tag ends
+// in the first block costs no read beyond the probe's.
 class SvgBytes {
 public:
-    SvgBytes(const ByteSource& source, uint64_t fileSize) : source(source), fileSize(fileSize) {}
+    explicit SvgBytes(HeaderBlock& block) : block(block) {}
 
     int Next()
     {
-        if (at == length && !Refill())
-            return -1;
-        return block[at++];
+        if (at == length) {
+            offset += length;
+            at = 0;
+            bytes = ended ? nullptr : block.From(offset, length);
+            ended = !bytes;
+            if (ended)
+                return -1;
+        }
+        return bytes[at++];
     }
 
 private:
-    bool Refill()
-    {
-        blockStart += length;
-        at = length = 0;
-        if (blockStart >= fileSize)
-            return false;
-        size_t wanted = size_t(std::min<uint64_t>(blockSize, fileSize - blockStart));
-        size_t delivered = source.readAt(source.context, blockStart, block, wanted);
-        length = delivered <= wanted ? delivered : 0;
-        if (length < wanted)
-            fileSize = blockStart + length;
-        return length > 0;
-    }
-
-    const ByteSource& source;
-    uint64_t fileSize;
-    uint64_t blockStart = 0;
+    HeaderBlock& block;
+    const unsigned char* bytes = nullptr;
+    uint64_t offset = 0;
     size_t at = 0;
     size_t length = 0;
-    unsigned char block[blockSize];
+    bool ended = false;
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
@@ -111,7 +103,7 @@ void AppendUtf8(std::string& text, long c)
 // the text as broken.
 class SvgText {
 public:
-    SvgText(const ByteSource& source, uint64_t fileSize) : bytes(source, fileSize)
+    explicit SvgText(HeaderBlock& block) : bytes(block)
     {
         int first = bytes.Next(), second = bytes.Next();
         if (first == 0xFF && second == 0xFE)
@@ -666,7 +658,7 @@ bool IsDeclarationValue(int which, const std::string& value)
 // Reads the prolog and the root start tag; any markup error stops it.
 class SvgReader {
 public:
-    SvgReader(const ByteSource& source, uint64_t fileSize) : text(source, fileSize) {}
+    explicit SvgReader(HeaderBlock& block) : text(block) {}
 
     ImageSize Read()
     {
@@ -1058,8 +1050,8 @@ private:
 
 }  // namespace
 
-ImageSize ReadSvgSize(const ByteSource& source, uint64_t fileSize)
+ImageSize ReadSvgSize(HeaderBlock& block)
 {
-    SvgReader reader(source, fileSize);
+    SvgReader reader(block);
     return reader.Read();
 }
