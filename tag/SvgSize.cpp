@@ -223,25 +223,25 @@ struct Length {
     double px;
 };
 
-// The double nearest the number in text[at, end), which ReadNumber checked.
+// The double nearest the number in [at, end), which ReadNumber checked.
 // Up to 19 significant digits are kept; a value of at most 15 digits and a
 // power of ten up to 22 is exact and then rounded once, as the browser's
 // parser does; beyond that, extended precision keeps it within an ulp.
-double DecimalValue(const std::string& text, size_t at, size_t end)
+double DecimalValue(const char* at, const char* end)
 {
-    bool negative = text[at] == '-';
-    at += text[at] == '-' || text[at] == '+';
+    bool negative = *at == '-';
+    at += *at == '-' || *at == '+';
     uint64_t digits = 0;
     int kept = 0;
     long exponent = 0;
     bool fraction = false;
-    for (; at < end && Lower(text[at]) != 'e'; ++at) {
-        if (text[at] == '.') {
+    for (; at < end && Lower(*at) != 'e'; ++at) {
+        if (*at == '.') {
             fraction = true;
             continue;
         }
-        if (kept < 19 && (digits > 0 || text[at] != '0')) {
-            digits = digits * 10 + (text[at] - '0');
+        if (kept < 19 && (digits > 0 || *at != '0')) {
+            digits = digits * 10 + (*at - '0');
             ++kept;
             exponent -= fraction;
         } else if (kept >= 19) {
@@ -251,11 +251,11 @@ double DecimalValue(const std::string& text, size_t at, size_t end)
         }
     }
     if (at < end) {
-        bool minus = text[++at] == '-';
-        at += text[at] == '-' || text[at] == '+';
+        bool minus = *++at == '-';
+        at += *at == '-' || *at == '+';
         long power = 0;
         for (; at < end; ++at)
-            power = std::min(power * 10 + (text[at] - '0'), 100000L);
+            power = std::min(power * 10 + (*at - '0'), 100000L);
         exponent += minus ? -power : power;
     }
     static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -275,46 +275,52 @@ double DecimalValue(const std::string& text, size_t at, size_t end)
     return negative ? -value : value;
 }
 
-// The CSS number at text[at...]: sign, digits, fraction, exponent. Moves at
-// past it; false (at unchanged) when none starts there.
-bool ReadNumber(const std::string& text, size_t& at, double& value)
+// The values the CSS code reads are NUL-terminated, and an XML value holds
+// no NUL: the terminator fails every test below, so no scan needs a length.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* SkipDigits(const char* at)
 {
-    size_t i = at;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        ++digits;
-    if (i + 1 < text.size() && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9') {
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            ++digits;
-    }
-    if (digits == 0)
+    while (IsDigit(*at))
+        ++at;
+    return at;
+}
+
+// The CSS number at at: sign, digits, fraction, exponent. Moves at past it;
+// false (at unchanged) when none starts there.
+bool ReadNumber(const char*& at, double& value)
+{
+    const char* i = at + (*at == '+' || *at == '-');
+    const char* end = SkipDigits(i);
+    bool digits = end > i;
+    if (*end == '.' && IsDigit(end[1]))
+        end = SkipDigits(end + 1), digits = true;
+    if (!digits)
         return false;
-    size_t e = i;
-    if (e < text.size() && (text[e] == 'e' || text[e] == 'E')) {
-        ++e;
-        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
-            ++e;
-        if (e < text.size() && text[e] >= '0' && text[e] <= '9') {
-            while (e < text.size() && text[e] >= '0' && text[e] <= '9')
-                ++e;
-            i = e;
-        }
+    if (*end == 'e' || *end == 'E') {
+        const char* e = end + 1;
+        e += *e == '+' || *e == '-';
+        if (IsDigit(*e))
+            end = SkipDigits(e);
     }
-    value = DecimalValue(text, at, i);
-    at = i;
+    value = DecimalValue(at, end);
+    at = end;
     return true;
 }
 
-// text[at, at + length) is word, ASCII case aside.
-bool SameLetters(const std::string& text, size_t at, size_t length, const char* word)
+// at starts with word (lower case), ASCII case aside.
+bool StartsWith(const char* at, const char* word)
 {
-    size_t i = 0;
-    for (; i < length && word[i]; ++i)
-        if (Lower(text[at + i]) != word[i])
+    for (; *word; ++at, ++word)
+        if (Lower(*at) != *word)
             return false;
-    return i == length && !word[i];
+    return true;
+}
+
+// [at, at + length) is word, ASCII case aside.
+bool SameLetters(const char* at, size_t length, const char* word)
+{
+    return std::strlen(word) == length && StartsWith(at, word);
 }
 
 struct Unit {
@@ -329,40 +335,40 @@ const Unit units[] = {
 
 // vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
 // an image has no viewport of its own, so they are 0.
-bool IsViewportUnit(const std::string& text, size_t at, size_t end)
+bool IsViewportUnit(const char* at, const char* end)
 {
-    size_t rest = SameLetters(text, at, std::min<size_t>(end - at, 2), "cq") ? at + 2 : at;
+    const char* rest = end - at >= 2 && StartsWith(at, "cq") ? at + 2 : at;
     if (rest == at) {
-        rest += end - at > 1 && (Lower(text[at]) == 's' || Lower(text[at]) == 'l' || Lower(text[at]) == 'd');
-        if (rest == end || Lower(text[rest++]) != 'v')
+        rest += end - at > 1 && (Lower(*at) == 's' || Lower(*at) == 'l' || Lower(*at) == 'd');
+        if (rest == end || Lower(*rest++) != 'v')
             return false;
     }
     for (const char* unit : {"w", "h", "i", "b", "min", "max"})
-        if (SameLetters(text, rest, end - rest, unit))
+        if (SameLetters(rest, end - rest, unit))
             return true;
     return false;
 }
 
 // A number and the unit letters right after it, as a length or a plain number
-// (unit ""); percent gives kind none with px the percentage.
-bool ReadDimension(const std::string& text, size_t& at, double fontSize, Length& length, bool& plain)
+// (unit ""); percent gives kind percent with px the percentage.
+bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain)
 {
     double value;
-    if (!ReadNumber(text, at, value))
+    if (!ReadNumber(at, value))
         return false;
-    size_t end = at;
-    if (end < text.size() && text[end] == '%')
+    const char* end = at;
+    if (*end == '%')
         ++end;
     else
-        while (end < text.size() && Lower(text[end]) >= 'a' && Lower(text[end]) <= 'z')
+        while (Lower(*end) >= 'a' && Lower(*end) <= 'z')
             ++end;
-    if (IsViewportUnit(text, at, end)) {
+    if (IsViewportUnit(at, end)) {
         at = end;
         length = {Length::known, 0};
         return true;
     }
     for (const Unit& unit : units) {
-        if (!SameLetters(text, at, end - at, unit.name))
+        if (!SameLetters(at, end - at, unit.name))
             continue;
         at = end;
         plain = unit.name[0] == 0;
@@ -379,10 +385,11 @@ bool ReadDimension(const std::string& text, size_t& at, double fontSize, Length&
 
 bool IsCssBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-void SkipCssBlanks(const std::string& text, size_t& at)
+const char* SkipCssBlanks(const char* at)
 {
-    while (at < text.size() && IsCssBlank(text[at]))
+    while (IsCssBlank(*at))
         ++at;
+    return at;
 }
 
 // calc()'s sums and products of lengths and numbers; a percent or a font
@@ -393,43 +400,44 @@ struct CalcValue {
     double value;
 };
 
-bool ReadCalcSum(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& result);
+bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& result);
 
-bool ReadCalcTerm(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& term)
+bool ReadCalcTerm(const char*& at, double fontSize, int depth, CalcValue& term)
 {
-    SkipCssBlanks(text, at);
-    bool nested = at < text.size() && text[at] == '(';
-    if (!nested && text.size() - at > 5 && SameLetters(text, at, 5, "calc("))
+    at = SkipCssBlanks(at);
+    bool nested = *at == '(';
+    if (!nested && StartsWith(at, "calc("))
         at += 4, nested = true;
     if (nested) {
         ++at;
-        if (depth > 16 || !ReadCalcSum(text, at, fontSize, depth + 1, term))
+        if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
             return false;
-        SkipCssBlanks(text, at);
-        return at < text.size() && text[at++] == ')';
+        at = SkipCssBlanks(at);
+        if (*at != ')')
+            return false;
+        ++at;
+        return true;
     }
     Length length;
     bool plain = false;
-    if (!ReadDimension(text, at, fontSize, length, plain))
+    if (!ReadDimension(at, fontSize, length, plain))
         return false;
     term = {!plain, length.kind != Length::known, length.px};
     return true;
 }
 
-bool ReadCalcProduct(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& product)
+bool ReadCalcProduct(const char*& at, double fontSize, int depth, CalcValue& product)
 {
-    if (!ReadCalcTerm(text, at, fontSize, depth, product))
+    if (!ReadCalcTerm(at, fontSize, depth, product))
         return false;
     for (;;) {
-        size_t before = at;
-        SkipCssBlanks(text, at);
-        if (at >= text.size() || (text[at] != '*' && text[at] != '/')) {
-            at = before;
+        const char* sign = SkipCssBlanks(at);
+        if (*sign != '*' && *sign != '/')
             return true;
-        }
-        bool divide = text[at++] == '/';
+        bool divide = *sign == '/';
+        at = sign + 1;
         CalcValue factor;
-        if (!ReadCalcTerm(text, at, fontSize, depth, factor) || (factor.length && (divide || product.length)))
+        if (!ReadCalcTerm(at, fontSize, depth, factor) || (factor.length && (divide || product.length)))
             return false;
         product.length = product.length || factor.length;
         product.fontBound = product.fontBound || factor.fontBound;
@@ -437,22 +445,20 @@ bool ReadCalcProduct(const std::string& text, size_t& at, double fontSize, int d
     }
 }
 
-bool ReadCalcSum(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& sum)
+bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
 {
-    if (!ReadCalcProduct(text, at, fontSize, depth, sum))
+    if (!ReadCalcProduct(at, fontSize, depth, sum))
         return false;
     for (;;) {
-        size_t before = at;
-        SkipCssBlanks(text, at);
-        bool spaced = at > before;
-        if (at >= text.size() || (text[at] != '+' && text[at] != '-')) {
-            at = before;
+        const char* sign = SkipCssBlanks(at);
+        if (*sign != '+' && *sign != '-')
             return true;
-        }
-        bool minus = text[at++] == '-';
+        bool spaced = sign > at;
+        bool minus = *sign == '-';
+        at = sign + 1;
         CalcValue addend;
-        if (!spaced || at >= text.size() || !IsCssBlank(text[at]) ||
-            !ReadCalcProduct(text, at, fontSize, depth, addend) || addend.length != sum.length)
+        if (!spaced || !IsCssBlank(*at) || !ReadCalcProduct(at, fontSize, depth, addend) ||
+            addend.length != sum.length)
             return false;
         sum.fontBound = sum.fontBound || addend.fontBound;
         sum.value += minus ? -addend.value : addend.value;
@@ -461,41 +467,37 @@ bool ReadCalcSum(const std::string& text, size_t& at, double fontSize, int depth
 
 // A length attribute's value as Chromium reads width and height, and (with
 // fontSize -1 for em) font-size.
-Length ParseLength(const std::string& text, double fontSize)
+Length ParseLength(const char* text, double fontSize)
 {
-    size_t at = 0;
-    SkipCssBlanks(text, at);
+    const char* at = SkipCssBlanks(text);
     Length length = {Length::none, 0};
     bool plain = false;
-    if (text.size() - at > 5 && SameLetters(text, at, 5, "calc(")) {
+    if (StartsWith(at, "calc(")) {
         CalcValue value;
-        if (ReadCalcTerm(text, at, fontSize, 0, value) && std::isfinite(value.value))
+        if (ReadCalcTerm(at, fontSize, 0, value) && std::isfinite(value.value))
             length = {value.fontBound ? Length::fontBound : Length::known, value.value};
-    } else if (!ReadDimension(text, at, fontSize, length, plain)) {
+    } else if (!ReadDimension(at, fontSize, length, plain)) {
         return {Length::none, 0};
     }
-    SkipCssBlanks(text, at);
-    if (at != text.size())
+    if (*SkipCssBlanks(at))
         return {Length::none, 0};
     return length;
 }
 
-// The root's font size for em and rem: its font-size attribute, overridden
-// by a font-size in its style attribute; 16 when neither gives one, -1 when
-// the one given depends on the font.
-// One font-size value, trimmed, over the size so far.
-double ApplyFontSize(const std::string& text, size_t start, size_t end, double fontSize)
+// One font-size value, [start, end) trimmed, over the size so far.
+double ApplyFontSize(const char* start, const char* end, double fontSize)
 {
     static const char* const keywords[] = {"xx-small", "x-small",  "small",     "medium", "large",
                                            "x-large",  "xx-large", "xxx-large", "larger", "smaller"};
     static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
-    SkipCssBlanks(text, start);
-    while (end > start && IsCssBlank(text[end - 1]))
+    while (start < end && IsCssBlank(*start))
+        ++start;
+    while (end > start && IsCssBlank(end[-1]))
         --end;
     for (int i = 0; i < 10; ++i)
-        if (SameLetters(text, start, end - start, keywords[i]))
+        if (SameLetters(start, end - start, keywords[i]))
             return keywordPx[i];
-    Length length = ParseLength(text.substr(start, end - start), 16);
+    Length length = ParseLength(std::string(start, end).c_str(), 16);
     if (length.kind == Length::fontBound)
         return -1;
     if ((length.kind == Length::percent || length.kind == Length::known) && length.px >= 0)
@@ -503,19 +505,23 @@ double ApplyFontSize(const std::string& text, size_t start, size_t end, double f
     return fontSize;
 }
 
-double FontSizeOf(const std::string* attribute, const std::string* style)
+// The root's font size for em and rem: its font-size attribute, overridden
+// by a font-size in its style attribute; 16 when neither gives one, -1 when
+// the one given depends on the font.
+double FontSizeOf(const char* attribute, const char* style)
 {
-    double fontSize = attribute ? ApplyFontSize(*attribute, 0, attribute->size(), 16) : 16;
-    for (size_t at = 0; style && at < style->size();) {
-        size_t end = std::min(style->find(';', at), style->size());
-        size_t colon = std::min(style->find(':', at), end);
-        size_t nameEnd = colon;
-        SkipCssBlanks(*style, at);
-        while (nameEnd > at && IsCssBlank((*style)[nameEnd - 1]))
+    double fontSize = attribute ? ApplyFontSize(attribute, attribute + std::strlen(attribute), 16) : 16;
+    for (const char* at = style; at && *at;) {
+        const char* end = at + std::strcspn(at, ";");
+        const char* colon = at + std::strcspn(at, ":");
+        colon = colon < end ? colon : end;
+        const char* nameEnd = colon;
+        at = SkipCssBlanks(at);
+        while (nameEnd > at && IsCssBlank(nameEnd[-1]))
             --nameEnd;
-        if (colon < end && at < nameEnd && SameLetters(*style, at, nameEnd - at, "font-size"))
-            fontSize = ApplyFontSize(*style, colon + 1, end, fontSize);
-        at = end + 1;
+        if (colon < end && at < nameEnd && SameLetters(at, nameEnd - at, "font-size"))
+            fontSize = ApplyFontSize(colon + 1, end, fontSize);
+        at = *end ? end + 1 : end;
     }
     return fontSize;
 }
@@ -533,43 +539,36 @@ int32_t LayoutRound(float px)
 
 // viewBox: four numbers, whitespace and at most one comma between, a
 // positive width and height.
-bool ParseViewBox(const std::string& text, float& width, float& height)
+bool ParseViewBox(const char* text, float& width, float& height)
 {
     double numbers[4];
-    size_t at = 0;
-    SkipCssBlanks(text, at);
+    const char* at = SkipCssBlanks(text);
     for (int i = 0; i < 4; ++i) {
         if (i > 0) {
-            size_t before = at;
-            SkipCssBlanks(text, at);
-            if (at < text.size() && text[at] == ',')
-                ++at, SkipCssBlanks(text, at);
+            const char* before = at;
+            at = SkipCssBlanks(at);
+            if (*at == ',')
+                at = SkipCssBlanks(at + 1);
             if (at == before)
                 return false;
         }
-        if (!ReadNumber(text, at, numbers[i]))
+        if (!ReadNumber(at, numbers[i]))
             return false;
     }
-    SkipCssBlanks(text, at);
     width = float(numbers[2]);
     height = float(numbers[3]);
-    return at == text.size() && width > 0 && height > 0;
+    return !*SkipCssBlanks(at) && width > 0 && height > 0;
 }
 
-bool IsNoneAspect(const std::string& text)
+bool IsNoneAspect(const char* text)
 {
-    size_t at = 0;
-    SkipCssBlanks(text, at);
-    if (text.compare(at, 4, "none") != 0)
+    const char* at = SkipCssBlanks(text);
+    if (std::strncmp(at, "none", 4) != 0)
         return false;
-    at += 4;
-    size_t before = at;
-    SkipCssBlanks(text, at);
-    if (at > before && (text.compare(at, 4, "meet") == 0 || text.compare(at, 5, "slice") == 0)) {
-        at += text[at] == 'm' ? 4 : 5;
-        SkipCssBlanks(text, at);
-    }
-    return at == text.size();
+    const char* rest = SkipCssBlanks(at + 4);
+    if (rest > at + 4 && (std::strncmp(rest, "meet", 4) == 0 || std::strncmp(rest, "slice", 5) == 0))
+        rest = SkipCssBlanks(rest + (*rest == 'm' ? 4 : 5));
+    return !*rest;
 }
 
 // The value of the attribute named start followed by the first count
@@ -598,15 +597,22 @@ bool IsQualifiedName(const std::string& name, size_t colon)
            (colon > 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string::npos);
 }
 
+// The value of the unprefixed attribute name, or null.
+const char* Value(const std::vector<Attribute>& attributes, const char* name)
+{
+    const std::string* value = Find(attributes, name);
+    return value ? value->c_str() : nullptr;
+}
+
 ImageSize SizeFromAttributes(const std::vector<Attribute>& attributes)
 {
     ImageSize none = {noSide, noSide};
-    double fontSize = FontSizeOf(Find(attributes, "font-size"), Find(attributes, "style"));
+    double fontSize = FontSizeOf(Value(attributes, "font-size"), Value(attributes, "style"));
     Length sides[2] = {{Length::none, 0}, {Length::none, 0}};
     const char* names[2] = {"width", "height"};
     for (int i = 0; i < 2; ++i) {
-        if (const std::string* value = Find(attributes, names[i]))
-            sides[i] = ParseLength(*value, fontSize);
+        if (const char* value = Value(attributes, names[i]))
+            sides[i] = ParseLength(value, fontSize);
         if (sides[i].kind == Length::percent)
             sides[i].kind = Length::none;
     }
@@ -617,13 +623,13 @@ ImageSize SizeFromAttributes(const std::vector<Attribute>& attributes)
         return {rounded[0], rounded[1]};
     if (sides[0].kind == Length::none && sides[1].kind == Length::none)
         return none;
-    const std::string* aspect = Find(attributes, "preserveAspectRatio");
-    if (aspect && IsNoneAspect(*aspect))
+    const char* aspect = Value(attributes, "preserveAspectRatio");
+    if (aspect && IsNoneAspect(aspect))
         return none;
     float box[2];
-    const std::string* viewBox = Find(attributes, "viewBox");
+    const char* viewBox = Value(attributes, "viewBox");
     int given = sides[0].kind != Length::none ? 0 : 1;
-    if (!viewBox || !ParseViewBox(*viewBox, box[0], box[1])) {
+    if (!viewBox || !ParseViewBox(viewBox, box[0], box[1])) {
         ImageSize size = none;
         (given == 0 ? size.width : size.height) = rounded[given];
         return size;
@@ -904,7 +910,7 @@ private:
                 std::string target;
                 if (!ReadName(&target))
                     return false;
-                bool reserved = target.size() == 3 && SameLetters(target, 0, 3, "xml");
+                bool reserved = SameLetters(target.c_str(), target.size(), "xml");
                 if (reserved ? target != "xml" || !first || !SkipDeclaration() : !SkipPiBody())
                     return false;
             } else if (text.Eat('!')) {
