@@ -258,13 +258,14 @@ double DecimalValue(const char* at, const char* end)
             power = std::min(power * 10 + (*at - '0'), 100000L);
         exponent += minus ? -power : power;
     }
-    static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double value;
     if (digits == 0) {
         value = 0;
     } else if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
-        value = exponent < 0 ? double(digits) / exact[-exponent] : double(digits) * exact[exponent];
+        double power = 1;  // every power of ten up to 1e22 is a double exactly
+        for (long n = exponent < 0 ? -exponent : exponent; n > 0; --n)
+            power *= 10;
+        value = exponent < 0 ? double(digits) / power : double(digits) * power;
     } else {
         long double scaled = (long double)digits, ten = 10;
         for (unsigned long n = exponent < 0 ? -exponent : exponent; n > 0 && scaled != 0; n >>= 1, ten *= ten)
@@ -798,7 +799,7 @@ private:
             known = known || e.name == entity.name;
         if (!parameter && !known && entityText + used <= maxSvgEntityText) {
             entityText += used;
-            entities.push_back(entity);
+            entities.push_back(std::move(entity));
         }
         return true;
     }
@@ -1014,7 +1015,7 @@ private:
                 return false;
             if (attributes.size() == maxSvgAttributes)
                 return false;
-            attributes.push_back(attribute);
+            attributes.push_back(std::move(attribute));
         }
         return text.Taken() - start <= maxSvgRootTag;
     }
