@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -202,18 +201,27 @@ private:
     uint64_t taken = 0;
 };
 
-
-// An attribute of the root, or an entity of the DOCTYPE.
+// An attribute of the root start tag: where its name and value start in the
+// tag's text.
 struct Attribute {
-    std::string name;
-    std::string value;
-    // An attribute's namespace (null: the attribute is named as written) and
-    // where its local part starts, for telling two apart.
-    const std::string* space;
+    size_t name;
+    size_t value;
+    // Its namespace (null: the attribute is named as written) and where the
+    // local part of its name starts, for telling two apart.
+    const char* space;
     size_t local;
-    bool external;  // an entity whose text is in another file
 };
-typedef Attribute Entity;
+
+// The root start tag: its name, then each attribute's name and value, each
+// ending in a NUL (XML text holds none).
+struct RootTag {
+    std::string text;
+    Attribute attributes[maxSvgAttributes];
+    size_t count = 0;
+
+    const char* Name(const Attribute& attribute) const { return text.c_str() + attribute.name; }
+    const char* Value(const Attribute& attribute) const { return text.c_str() + attribute.value; }
+};
 
 // A CSS length's value: px, a size of its own that fonts decide (ex, ch,
 // percent inside calc()), a percentage (px holds it), or none (absent,
@@ -573,46 +581,46 @@ bool IsNoneAspect(const char* text)
 }
 
 // The value of the attribute named start followed by the first count
-// characters of rest.
-const std::string* Find(const std::vector<Attribute>& attributes, const char* start, const std::string* rest = nullptr,
-                        size_t count = 0)
+// characters of rest, or null.
+const char* Find(const RootTag& tag, const char* start, const char* rest = "", size_t count = 0)
 {
     size_t length = std::strlen(start);
-    for (const Attribute& attribute : attributes)
-        if (attribute.name.size() == length + count && attribute.name.compare(0, length, start) == 0 &&
-            (!rest || attribute.name.compare(length, count, *rest, 0, count) == 0))
-            return &attribute.value;
+    for (size_t i = 0; i < tag.count; ++i) {
+        const char* name = tag.Name(tag.attributes[i]);
+        if (std::strncmp(name, start, length) == 0 && std::strncmp(name + length, rest, count) == 0 &&
+            !name[length + count])
+            return tag.Value(tag.attributes[i]);
+    }
     return nullptr;
 }
 
-// The namespace bound to the prefix of name (its first colon characters).
-const std::string* Binding(const std::vector<Attribute>& attributes, const std::string& name, size_t colon)
+// The namespace bound to the prefix of name, the part before colon.
+const char* Binding(const RootTag& tag, const char* name, const char* colon)
 {
-    return colon == std::string::npos ? Find(attributes, "xmlns") : Find(attributes, "xmlns:", &name, colon);
+    return colon ? Find(tag, "xmlns:", name, colon - name) : Find(tag, "xmlns");
 }
 
 // At most one colon, and not at either end.
-bool IsQualifiedName(const std::string& name, size_t colon)
+bool IsQualifiedName(const char* name, const char* colon)
 {
-    return colon == std::string::npos ||
-           (colon > 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string::npos);
+    return !colon || (colon > name && colon[1] && !std::strchr(colon + 1, ':'));
 }
 
-// The value of the unprefixed attribute name, or null.
-const char* Value(const std::vector<Attribute>& attributes, const char* name)
+// name's part before colon is prefix.
+bool HasPrefix(const char* name, const char* colon, const char* prefix)
 {
-    const std::string* value = Find(attributes, name);
-    return value ? value->c_str() : nullptr;
+    size_t length = std::strlen(prefix);
+    return colon && size_t(colon - name) == length && std::strncmp(name, prefix, length) == 0;
 }
 
-ImageSize SizeFromAttributes(const std::vector<Attribute>& attributes)
+ImageSize SizeFromAttributes(const RootTag& attributes)
 {
     ImageSize none = {noSide, noSide};
-    double fontSize = FontSizeOf(Value(attributes, "font-size"), Value(attributes, "style"));
+    double fontSize = FontSizeOf(Find(attributes, "font-size"), Find(attributes, "style"));
     Length sides[2] = {{Length::none, 0}, {Length::none, 0}};
     const char* names[2] = {"width", "height"};
     for (int i = 0; i < 2; ++i) {
-        if (const char* value = Value(attributes, names[i]))
+        if (const char* value = Find(attributes, names[i]))
             sides[i] = ParseLength(value, fontSize);
         if (sides[i].kind == Length::percent)
             sides[i].kind = Length::none;
@@ -624,11 +632,11 @@ ImageSize SizeFromAttributes(const std::vector<Attribute>& attributes)
         return {rounded[0], rounded[1]};
     if (sides[0].kind == Length::none && sides[1].kind == Length::none)
         return none;
-    const char* aspect = Value(attributes, "preserveAspectRatio");
+    const char* aspect = Find(attributes, "preserveAspectRatio");
     if (aspect && IsNoneAspect(aspect))
         return none;
     float box[2];
-    const char* viewBox = Value(attributes, "viewBox");
+    const char* viewBox = Find(attributes, "viewBox");
     int given = sides[0].kind != Length::none ? 0 : 1;
     if (!viewBox || !ParseViewBox(viewBox, box[0], box[1])) {
         ImageSize size = none;
@@ -672,14 +680,14 @@ public:
         ImageSize none = {noSide, noSide};
         if (!SkipProlog() || !ReadRootTag())
             return none;
-        size_t colon = rootName.find(':');
-        if (!IsQualifiedName(rootName, colon) || !NamespacesHold())
+        const char* name = tag.text.c_str();
+        const char* colon = std::strchr(name, ':');
+        if (!IsQualifiedName(name, colon) || !NamespacesHold())
             return none;
-        const std::string* ns = Binding(attributes, rootName, colon);
-        if (rootName.compare(colon == std::string::npos ? 0 : colon + 1, std::string::npos, "svg") != 0 || !ns ||
-            *ns != svgNamespace)
+        const char* ns = Binding(tag, name, colon);
+        if (std::strcmp(colon ? colon + 1 : name, "svg") != 0 || !ns || std::strcmp(ns, svgNamespace) != 0)
             return none;
-        return SizeFromAttributes(attributes);
+        return SizeFromAttributes(tag);
     }
 
 private:
@@ -763,8 +771,8 @@ private:
         bool parameter = text.Eat('%');
         if (parameter && !text.SkipBlanks())
             return false;
-        Entity entity = {std::string(), std::string(), nullptr, 0, false};
-        if (!ReadName(&entity.name) || !text.SkipBlanks())
+        std::string name, value;
+        if (!ReadName(&name) || !text.SkipBlanks())
             return false;
         std::string literal;
         if (text.Peek() == '"' || text.Peek() == '\'') {
@@ -773,17 +781,19 @@ private:
             for (size_t at = 0; at < literal.size(); ++at) {
                 size_t end = literal.find(';', at);
                 if (literal[at] != '&' || literal.compare(at, 2, "&#") != 0 || end == std::string::npos) {
-                    entity.value += literal[at];
+                    value += literal[at];
                     continue;
                 }
                 long code = CharCode(literal.substr(at + 1, end - at - 1));
                 if (!IsXmlChar(code))
                     return false;
-                AppendUtf8(entity.value, code);
+                AppendUtf8(value, code);
                 at = end;
             }
         } else {
-            entity.external = true;
+            // Its text is in another file, which is not read: a reference to
+            // it stays "&", which no length or namespace takes.
+            value = "&";
             if (!ReadExternalId())
                 return false;
             if (text.SkipBlanks() && text.Peek() == 'N' &&
@@ -793,13 +803,10 @@ private:
         text.SkipBlanks();
         if (!text.Eat('>'))
             return false;
-        size_t used = entity.name.size() + literal.size();
-        bool known = false;
-        for (const Entity& e : entities)
-            known = known || e.name == entity.name;
-        if (!parameter && !known && entityText + used <= maxSvgEntityText) {
+        size_t used = name.size() + literal.size();
+        if (!parameter && !FindEntity(name) && entityText + used <= maxSvgEntityText) {
             entityText += used;
-            entities.push_back(std::move(entity));
+            entities += name + '\0' + value + '\0';
         }
         return true;
     }
@@ -947,9 +954,20 @@ private:
         return ExpandEntity(name, value);
     }
 
+    // The text of the entity name, or null.
+    const char* FindEntity(const std::string& name) const
+    {
+        for (const char* at = entities.c_str(); *at;) {
+            const char* replacement = at + std::strlen(at) + 1;
+            if (name == at)
+                return replacement;
+            at = replacement + std::strlen(replacement) + 1;
+        }
+        return nullptr;
+    }
+
     // Chromium inserts an entity's text as declared (character references
     // already decoded), references to other entities left as they stand.
-    // An external entity's text is not read: no length or namespace holds it.
     bool ExpandEntity(const std::string& name, std::string& value)
     {
         static const char predefined[][5] = {"lt", "gt", "amp", "apos", "quot"};
@@ -959,26 +977,21 @@ private:
                 return true;
             }
         }
-        for (const Entity& entity : entities) {
-            if (entity.name != name)
-                continue;
-            if (entity.external)
-                value += '&';
-            for (char c : entity.value)
-                value += IsBlank((unsigned char)c) ? ' ' : c;
-            return true;
-        }
-        return false;
+        const char* replacement = FindEntity(name);
+        for (const char* c = replacement; c && *c; ++c)
+            value += IsBlank((unsigned char)*c) ? ' ' : *c;
+        return replacement;
     }
 
-    bool ReadAttributeValue(std::string& value)
+    // Appended to value, whose first start characters are not its own.
+    bool ReadAttributeValue(std::string& value, size_t start)
     {
         long quote = text.Take();
         if (quote != '"' && quote != '\'')
             return false;
         for (;;) {
             long c = text.Take();
-            if (c == endOfText || c == '<' || value.size() > maxSvgRootTag)
+            if (c == endOfText || c == '<' || value.size() - start > maxSvgRootTag)
                 return false;
             if (c == quote)
                 return true;
@@ -996,26 +1009,30 @@ private:
     bool ReadRootTag()
     {
         uint64_t start = text.Taken();
-        if (!ReadName(&rootName))
+        if (!ReadName(&tag.text))
             return false;
+        tag.text += '\0';
         for (;;) {
             if (text.Taken() - start > maxSvgRootTag)
                 return false;
             bool blank = text.SkipBlanks();
             if (text.Eat('>') || (text.Eat('/') && text.Eat('>')))
                 break;
-            Attribute attribute = {std::string(), std::string(), nullptr, 0, false};
-            if (!blank || !ReadName(&attribute.name))
+            Attribute attribute = {tag.text.size(), 0, nullptr, 0};
+            if (!blank || !ReadName(&tag.text))
                 return false;
+            tag.text += '\0';
             text.SkipBlanks();
             if (!text.Eat('='))
                 return false;
             text.SkipBlanks();
-            if (!ReadAttributeValue(attribute.value))
+            attribute.value = tag.text.size();
+            if (!ReadAttributeValue(tag.text, attribute.value))
                 return false;
-            if (attributes.size() == maxSvgAttributes)
+            tag.text += '\0';
+            if (tag.count == maxSvgAttributes)
                 return false;
-            attributes.push_back(std::move(attribute));
+            tag.attributes[tag.count++] = attribute;
         }
         return text.Taken() - start <= maxSvgRootTag;
     }
@@ -1025,34 +1042,37 @@ private:
     // and local part.
     bool NamespacesHold()
     {
-        for (Attribute& attribute : attributes) {
-            const std::string& name = attribute.name;
-            size_t colon = name.find(':');
-            bool plain = colon == std::string::npos || name.compare(0, colon, "xmlns") == 0;
-            if (!IsQualifiedName(name, colon) || (colon == 5 && plain && attribute.value.empty()))
+        static const char xmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
+        Attribute* attributes = tag.attributes;
+        for (size_t i = 0; i < tag.count; ++i) {
+            const char* name = tag.Name(attributes[i]);
+            const char* colon = std::strchr(name, ':');
+            bool plain = !colon || HasPrefix(name, colon, "xmlns");
+            if (!IsQualifiedName(name, colon) || (colon && plain && !*tag.Value(attributes[i])))
                 return false;
-            const std::string* ns = plain ? nullptr
-                                    : name.compare(0, colon, "xml") == 0 ? &xmlNamespace
-                                                                           : Binding(attributes, name, colon);
+            const char* ns = plain                            ? nullptr
+                             : HasPrefix(name, colon, "xml") ? xmlNamespace
+                                                              : Binding(tag, name, colon);
             if (!plain && !ns)
                 return false;
-            attribute.space = ns;
-            attribute.local = plain ? 0 : colon + 1;
+            attributes[i].space = ns;
+            attributes[i].local = plain ? 0 : colon + 1 - name;
         }
-        for (const Attribute& a : attributes)
-            for (const Attribute* b = attributes.data(); b != &a; ++b)
-                if ((a.space == b->space || (a.space && b->space && *a.space == *b->space)) &&
-                    a.name.compare(a.local, std::string::npos, b->name, b->local, std::string::npos) == 0)
+        for (size_t i = 0; i < tag.count; ++i)
+            for (size_t j = 0; j < i; ++j) {
+                const Attribute& a = attributes[i];
+                const Attribute& b = attributes[j];
+                if ((a.space == b.space || (a.space && b.space && std::strcmp(a.space, b.space) == 0)) &&
+                    std::strcmp(tag.Name(a) + a.local, tag.Name(b) + b.local) == 0)
                     return false;
+            }
         return true;
     }
 
-    const std::string xmlNamespace = "http://www.w3.org/XML/1998/namespace";
     SvgText text;
-    std::vector<Entity> entities;
+    std::string entities;  // each entity's name and text, each ending in a NUL
     size_t entityText = 0;
-    std::string rootName;
-    std::vector<Attribute> attributes;
+    RootTag tag;
 };
 
 }  // namespace
