@@ -50,16 +50,16 @@ bool IsXmlChar(long c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// "#65" or "#x41": the character's code, or -1.
-long CharCode(const std::string& reference)
+// "#65" or "#x41" in [at, end): the character's code, or -1.
+long CharCode(const char* at, const char* end)
 {
-    bool hex = reference.size() > 1 && reference[1] == 'x';
-    size_t at = 1 + hex;
-    if (reference.size() <= at)
+    bool hex = end - at > 1 && at[1] == 'x';
+    at += 1 + hex;
+    if (at >= end)
         return -1;
     long code = 0;
-    for (; at < reference.size(); ++at) {
-        char c = Lower(reference[at]);
+    for (; at < end; ++at) {
+        char c = Lower(*at);
         int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
         if (digit < 0)
             return -1;
@@ -778,13 +778,13 @@ private:
         if (text.Peek() == '"' || text.Peek() == '\'') {
             if (!ReadQuoted(&literal, maxSvgEntityText + 1) || literal.find('%') != std::string::npos)
                 return false;
-            for (size_t at = 0; at < literal.size(); ++at) {
-                size_t end = literal.find(';', at);
-                if (literal[at] != '&' || literal.compare(at, 2, "&#") != 0 || end == std::string::npos) {
-                    value += literal[at];
+            for (const char* at = literal.c_str(); *at; ++at) {
+                const char* end = std::strchr(at, ';');
+                if (at[0] != '&' || at[1] != '#' || !end) {
+                    value += *at;
                     continue;
                 }
-                long code = CharCode(literal.substr(at + 1, end - at - 1));
+                long code = CharCode(at + 1, end);
                 if (!IsXmlChar(code))
                     return false;
                 AppendUtf8(value, code);
@@ -938,17 +938,18 @@ private:
     // A reference after '&' in an attribute value, appended to value.
     bool ReadReference(std::string& value)
     {
-        std::string name;
         if (text.Eat('#')) {
-            name = "#";
-            while (text.Peek() != ';' && text.Peek() < 0x80 && text.Peek() != endOfText && name.size() < 16)
-                name += char(text.Take());
-            long code = CharCode(name);
+            char reference[16] = {'#'};
+            size_t length = 1;
+            while (text.Peek() != ';' && text.Peek() < 0x80 && text.Peek() != endOfText && length < 16)
+                reference[length++] = char(text.Take());
+            long code = CharCode(reference, reference + length);
             if (!text.Eat(';') || !IsXmlChar(code))
                 return false;
             AppendUtf8(value, code);
             return true;
         }
+        std::string name;
         if (!ReadName(&name) || !text.Eat(';'))
             return false;
         return ExpandEntity(name, value);
