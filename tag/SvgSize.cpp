@@ -652,21 +652,17 @@ ImageSize SizeFromAttributes(const RootTag& attributes)
 
 bool IsLetter(char c) { return Lower(c) >= 'a' && Lower(c) <= 'z'; }
 
-// version 1.x, an encoding name, standalone yes or no.
-bool IsDeclarationValue(int which, const std::string& value)
+// version "1." and digits, an encoding name (a letter, then letters, digits,
+// '.', '_' or '-'), standalone yes or no.
+bool IsDeclarationValue(int which, const char* value)
 {
     if (which == 2)
-        return value == "yes" || value == "no";
-    // A version is "1." and digits; an encoding name a letter and more.
-    size_t at = which == 0 ? 2 : 1;
-    if (value.size() < (which == 0 ? 3 : 1) || (which == 0 ? value.compare(0, 2, "1.") != 0 : !IsLetter(value[0])))
+        return std::strcmp(value, "yes") == 0 || std::strcmp(value, "no") == 0;
+    if (which == 0 ? std::strncmp(value, "1.", 2) != 0 || !value[2] : !IsLetter(*value))
         return false;
-    for (; at < value.size(); ++at) {
-        char c = value[at];
-        bool digit = c >= '0' && c <= '9';
-        if (!digit && (which == 0 || !(IsLetter(c) || c == '.' || c == '_' || c == '-')))
+    for (const char* at = value + (which == 0 ? 2 : 1); *at; ++at)
+        if (!IsDigit(*at) && (which == 0 || !(IsLetter(*at) || *at == '.' || *at == '_' || *at == '-')))
             return false;
-    }
     return true;
 }
 
@@ -899,7 +895,7 @@ private:
                 return false;
             text.SkipBlanks();
             std::string value;
-            if (!ReadQuoted(&value, maxName + 1) || value.size() > maxName || !IsDeclarationValue(next - 1, value))
+            if (!ReadQuoted(&value, maxName + 1) || value.size() > maxName || !IsDeclarationValue(next - 1, value.c_str()))
                 return false;
         }
     }
