@@ -702,6 +702,13 @@ private:
         return true;
     }
 
+    // A name that is only looked at, read into word.
+    bool ReadWord()
+    {
+        word.clear();
+        return ReadName(&word);
+    }
+
     // Up to "?>" after a PI's target.
     bool SkipPiBody()
     {
@@ -802,7 +809,7 @@ private:
         size_t used = name.size() + literal.size();
         if (!parameter && !FindEntity(name) && entityText + used <= maxSvgEntityText) {
             entityText += used;
-            entities += name + '\0' + value + '\0';
+            entities.append(name.c_str(), name.size() + 1).append(value.c_str(), value.size() + 1);
         }
         return true;
     }
@@ -830,15 +837,14 @@ private:
                     return false;
                 continue;
             }
-            std::string keyword;
-            if (!ReadName(&keyword))
+            if (!ReadWord())
                 return false;
-            if (keyword == "ENTITY") {
+            if (word == "ENTITY") {
                 if (!ReadEntity())
                     return false;
                 continue;
             }
-            if (keyword != "ELEMENT" && keyword != "ATTLIST" && keyword != "NOTATION")
+            if (word != "ELEMENT" && word != "ATTLIST" && word != "NOTATION")
                 return false;
             // Up to '>' outside quotes.
             for (;;) {
@@ -880,10 +886,9 @@ private:
             bool blank = text.SkipBlanks();
             if (text.Eat('?'))
                 return next > 0 && text.Eat('>');
-            std::string name;
-            if (!blank || !ReadName(&name))
+            if (!blank || !ReadWord())
                 return false;
-            while (next < 3 && name != names[next]) {
+            while (next < 3 && word != names[next]) {
                 if (next == 0)
                     return false;
                 ++next;
@@ -894,8 +899,8 @@ private:
             if (!text.Eat('='))
                 return false;
             text.SkipBlanks();
-            std::string value;
-            if (!ReadQuoted(&value, maxName + 1) || value.size() > maxName || !IsDeclarationValue(next - 1, value.c_str()))
+            word.clear();
+            if (!ReadQuoted(&word, maxName + 1) || word.size() > maxName || !IsDeclarationValue(next - 1, word.c_str()))
                 return false;
         }
     }
@@ -911,11 +916,10 @@ private:
             if (!text.Eat('<'))
                 return false;
             if (text.Eat('?')) {
-                std::string target;
-                if (!ReadName(&target))
+                if (!ReadWord())
                     return false;
-                bool reserved = SameLetters(target.c_str(), target.size(), "xml");
-                if (reserved ? target != "xml" || !first || !SkipDeclaration() : !SkipPiBody())
+                bool reserved = SameLetters(word.c_str(), word.size(), "xml");
+                if (reserved ? word != "xml" || !first || !SkipDeclaration() : !SkipPiBody())
                     return false;
             } else if (text.Eat('!')) {
                 bool comment = text.Eat('-');
@@ -945,10 +949,9 @@ private:
             AppendUtf8(value, code);
             return true;
         }
-        std::string name;
-        if (!ReadName(&name) || !text.Eat(';'))
+        if (!ReadWord() || !text.Eat(';'))
             return false;
-        return ExpandEntity(name, value);
+        return ExpandEntity(word, value);
     }
 
     // The text of the entity name, or null.
@@ -1067,6 +1070,7 @@ private:
     }
 
     SvgText text;
+    std::string word;  // a name or value looked at once, until the next one
     std::string entities;  // each entity's name and text, each ending in a NUL
     size_t entityText = 0;
     RootTag tag;
