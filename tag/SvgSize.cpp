@@ -332,15 +332,11 @@ bool SameLetters(const char* at, size_t length, const char* word)
     return std::strlen(word) == length && StartsWith(at, word);
 }
 
-struct Unit {
-    const char* name;
-    double px;  // 0 for the viewport units; -1 em and rem, -2 font-bound
-};
-const Unit units[] = {
-    {"", 1}, {"px", 1}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}, {"q", 96 / 101.6}, {"pt", 96 / 72.0},
-    {"pc", 16}, {"em", -1}, {"rem", -1}, {"ex", -2}, {"ch", -2}, {"lh", -2}, {"rlh", -2}, {"cap", -2}, {"ic", -2},
-    {"rex", -2}, {"rch", -2}, {"rcap", -2}, {"ric", -2}, {"%", -3},
-};
+// The absolute units and their px factors; the units whose size the font
+// decides.
+const char* const absoluteUnits[] = {"", "px", "in", "cm", "mm", "q", "pt", "pc"};
+const double absolutePx[] = {1, 1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
+const char* const fontUnits[] = {"ex", "ch", "lh", "rlh", "cap", "ic", "rex", "rch", "rcap", "ric"};
 
 // vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
 // an image has no viewport of its own, so they are 0.
@@ -376,19 +372,31 @@ bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain
         length = {Length::known, 0};
         return true;
     }
-    for (const Unit& unit : units) {
-        if (!SameLetters(at, end - at, unit.name))
-            continue;
-        at = end;
-        plain = unit.name[0] == 0;
-        if (unit.px == -3)
-            length = {Length::percent, value};
-        else if (unit.px == -2 || (unit.px == -1 && fontSize < 0))
-            length = {Length::fontBound, 0};
-        else
-            length = {Length::known, value * (unit.px == -1 ? fontSize : unit.px)};
+    size_t letters = end - at;
+    const char* unit = at;
+    at = end;
+    for (int i = 0; i < 8; ++i) {
+        if (SameLetters(unit, letters, absoluteUnits[i])) {
+            plain = i == 0;
+            length = {Length::known, value * absolutePx[i]};
+            return true;
+        }
+    }
+    if (SameLetters(unit, letters, "em") || SameLetters(unit, letters, "rem")) {
+        length = fontSize < 0 ? Length{Length::fontBound, 0} : Length{Length::known, value * fontSize};
         return true;
     }
+    for (const char* fontUnit : fontUnits) {
+        if (SameLetters(unit, letters, fontUnit)) {
+            length = {Length::fontBound, 0};
+            return true;
+        }
+    }
+    if (*unit == '%') {
+        length = {Length::percent, value};
+        return true;
+    }
+    at = unit;
     return false;
 }
 
