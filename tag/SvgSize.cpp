@@ -785,7 +785,8 @@ private:
         std::string name, value;
         if (!ReadName(&name) || !text.SkipBlanks())
             return false;
-        std::string literal;
+        std::string& literal = word;
+        literal.clear();
         if (text.Peek() == '"' || text.Peek() == '\'') {
             if (!ReadQuoted(&literal, maxSvgEntityText + 1) || literal.find('%') != std::string::npos)
                 return false;
