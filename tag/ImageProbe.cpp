@@ -53,7 +53,7 @@ ImageSize ProbeImageSize(const ByteSource& source, uint64_t fileSize, ImageName 
     for (const FormatReader& reader : readers)
         if (reader.matches(block))
             return reader.readSize(block);
-    return name == svgImageName ? ReadSvgSize(source, fileSize) : noImageSize;
+    return name == svgImageName ? ReadSvgSize(block) : noImageSize;
 }
 
 ImageName ImageNameOf(const wchar_t* path)

@@ -5,50 +5,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
 const int32_t noSide = -1;
 const long endOfText = -1;
-const size_t blockSize = 4096;
 const size_t maxName = 4096;
 const char svgNamespace[] = "http://www.w3.org/2000/svg";
 
-// The file's bytes one block at a time; never asks past fileSize, and a short
-// read ends the bytes there.
+// The file's bytes in order, through the probe's block: the next block is
+// read only when the one held is used up, so a file whose root start tag ends
+// in the first block costs no read beyond the probe's.
 class SvgBytes {
 public:
-    SvgBytes(const ByteSource& source, uint64_t fileSize) : source(source), fileSize(fileSize) {}
+    explicit SvgBytes(HeaderBlock& block) : block(block) {}
 
     int Next()
     {
-        if (at == length && !Refill())
-            return -1;
-        return block[at++];
+        if (at == length) {
+            offset += length;
+            at = 0;
+            bytes = ended ? nullptr : block.From(offset, length);
+            ended = !bytes;
+            if (ended)
+                return -1;
+        }
+        return bytes[at++];
     }
 
 private:
-    bool Refill()
-    {
-        blockStart += length;
-        at = length = 0;
-        if (blockStart >= fileSize)
-            return false;
-        size_t wanted = size_t(std::min<uint64_t>(blockSize, fileSize - blockStart));
-        size_t delivered = source.readAt(source.context, blockStart, block, wanted);
-        length = delivered <= wanted ? delivered : 0;
-        if (length < wanted)
-            fileSize = blockStart + length;
-        return length > 0;
-    }
-
-    const ByteSource& source;
-    uint64_t fileSize;
-    uint64_t blockStart = 0;
+    HeaderBlock& block;
+    const unsigned char* bytes = nullptr;
+    uint64_t offset = 0;
     size_t at = 0;
     size_t length = 0;
-    unsigned char block[blockSize];
+    bool ended = false;
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
@@ -59,16 +50,16 @@ bool IsXmlChar(long c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// "#65" or "#x41": the character's code, or -1.
-long CharCode(const std::string& reference)
+// "#65" or "#x41" in [at, end): the character's code, or -1.
+long CharCode(const char* at, const char* end)
 {
-    bool hex = reference.size() > 1 && reference[1] == 'x';
-    size_t at = 1 + hex;
-    if (reference.size() <= at)
+    bool hex = end - at > 1 && at[1] == 'x';
+    at += 1 + hex;
+    if (at >= end)
         return -1;
     long code = 0;
-    for (; at < reference.size(); ++at) {
-        char c = Lower(reference[at]);
+    for (; at < end; ++at) {
+        char c = Lower(*at);
         int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
         if (digit < 0)
             return -1;
@@ -111,7 +102,7 @@ void AppendUtf8(std::string& text, long c)
 // the text as broken.
 class SvgText {
 public:
-    SvgText(const ByteSource& source, uint64_t fileSize) : bytes(source, fileSize)
+    explicit SvgText(HeaderBlock& block) : bytes(block)
     {
         int first = bytes.Next(), second = bytes.Next();
         if (first == 0xFF && second == 0xFE)
@@ -210,18 +201,27 @@ private:
     uint64_t taken = 0;
 };
 
-
-// An attribute of the root, or an entity of the DOCTYPE.
+// An attribute of the root start tag: where its name and value start in the
+// tag's text.
 struct Attribute {
-    std::string name;
-    std::string value;
-    // An attribute's namespace (null: the attribute is named as written) and
-    // where its local part starts, for telling two apart.
-    const std::string* space;
+    size_t name;
+    size_t value;
+    // Its namespace (null: the attribute is named as written) and where the
+    // local part of its name starts, for telling two apart.
+    const char* space;
     size_t local;
-    bool external;  // an entity whose text is in another file
 };
-typedef Attribute Entity;
+
+// The root start tag: its name, then each attribute's name and value, each
+// ending in a NUL (XML text holds none).
+struct RootTag {
+    std::string text;
+    Attribute attributes[maxSvgAttributes];
+    size_t count = 0;
+
+    const char* Name(const Attribute& attribute) const { return text.c_str() + attribute.name; }
+    const char* Value(const Attribute& attribute) const { return text.c_str() + attribute.value; }
+};
 
 // A CSS length's value: px, a size of its own that fonts decide (ex, ch,
 // percent inside calc()), a percentage (px holds it), or none (absent,
@@ -231,25 +231,25 @@ struct Length {
     double px;
 };
 
-// The double nearest the number in text[at, end), which ReadNumber checked.
+// The double nearest the number in [at, end), which ReadNumber checked.
 // Up to 19 significant digits are kept; a value of at most 15 digits and a
 // power of ten up to 22 is exact and then rounded once, as the browser's
 // parser does; beyond that, extended precision keeps it within an ulp.
-double DecimalValue(const std::string& text, size_t at, size_t end)
+double DecimalValue(const char* at, const char* end)
 {
-    bool negative = text[at] == '-';
-    at += text[at] == '-' || text[at] == '+';
+    bool negative = *at == '-';
+    at += *at == '-' || *at == '+';
     uint64_t digits = 0;
     int kept = 0;
     long exponent = 0;
     bool fraction = false;
-    for (; at < end && Lower(text[at]) != 'e'; ++at) {
-        if (text[at] == '.') {
+    for (; at < end && Lower(*at) != 'e'; ++at) {
+        if (*at == '.') {
             fraction = true;
             continue;
         }
-        if (kept < 19 && (digits > 0 || text[at] != '0')) {
-            digits = digits * 10 + (text[at] - '0');
+        if (kept < 19 && (digits > 0 || *at != '0')) {
+            digits = digits * 10 + (*at - '0');
             ++kept;
             exponent -= fraction;
         } else if (kept >= 19) {
@@ -259,20 +259,21 @@ double DecimalValue(const std::string& text, size_t at, size_t end)
         }
     }
     if (at < end) {
-        bool minus = text[++at] == '-';
-        at += text[at] == '-' || text[at] == '+';
+        bool minus = *++at == '-';
+        at += *at == '-' || *at == '+';
         long power = 0;
         for (; at < end; ++at)
-            power = std::min(power * 10 + (text[at] - '0'), 100000L);
+            power = std::min(power * 10 + (*at - '0'), 100000L);
         exponent += minus ? -power : power;
     }
-    static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double value;
     if (digits == 0) {
         value = 0;
     } else if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
-        value = exponent < 0 ? double(digits) / exact[-exponent] : double(digits) * exact[exponent];
+        double power = 1;  // every power of ten up to 1e22 is a double exactly
+        for (long n = exponent < 0 ? -exponent : exponent; n > 0; --n)
+            power *= 10;
+        value = exponent < 0 ? double(digits) / power : double(digits) * power;
     } else {
         long double scaled = (long double)digits, ten = 10;
         for (unsigned long n = exponent < 0 ? -exponent : exponent; n > 0 && scaled != 0; n >>= 1, ten *= ten)
@@ -283,114 +284,129 @@ double DecimalValue(const std::string& text, size_t at, size_t end)
     return negative ? -value : value;
 }
 
-// The CSS number at text[at...]: sign, digits, fraction, exponent. Moves at
-// past it; false (at unchanged) when none starts there.
-bool ReadNumber(const std::string& text, size_t& at, double& value)
+// The values the CSS code reads are NUL-terminated, and an XML value holds
+// no NUL: the terminator fails every test below, so no scan needs a length.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* SkipDigits(const char* at)
 {
-    size_t i = at;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        ++digits;
-    if (i + 1 < text.size() && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9') {
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-            ++digits;
-    }
-    if (digits == 0)
+    while (IsDigit(*at))
+        ++at;
+    return at;
+}
+
+// The CSS number at at: sign, digits, fraction, exponent. Moves at past it;
+// false (at unchanged) when none starts there.
+bool ReadNumber(const char*& at, double& value)
+{
+    const char* i = at + (*at == '+' || *at == '-');
+    const char* end = SkipDigits(i);
+    bool digits = end > i;
+    if (*end == '.' && IsDigit(end[1]))
+        end = SkipDigits(end + 1), digits = true;
+    if (!digits)
         return false;
-    size_t e = i;
-    if (e < text.size() && (text[e] == 'e' || text[e] == 'E')) {
-        ++e;
-        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
-            ++e;
-        if (e < text.size() && text[e] >= '0' && text[e] <= '9') {
-            while (e < text.size() && text[e] >= '0' && text[e] <= '9')
-                ++e;
-            i = e;
-        }
+    if (*end == 'e' || *end == 'E') {
+        const char* e = end + 1;
+        e += *e == '+' || *e == '-';
+        if (IsDigit(*e))
+            end = SkipDigits(e);
     }
-    value = DecimalValue(text, at, i);
-    at = i;
+    value = DecimalValue(at, end);
+    at = end;
     return true;
 }
 
-// text[at, at + length) is word, ASCII case aside.
-bool SameLetters(const std::string& text, size_t at, size_t length, const char* word)
+// at starts with word (lower case), ASCII case aside.
+bool StartsWith(const char* at, const char* word)
 {
-    size_t i = 0;
-    for (; i < length && word[i]; ++i)
-        if (Lower(text[at + i]) != word[i])
+    for (; *word; ++at, ++word)
+        if (Lower(*at) != *word)
             return false;
-    return i == length && !word[i];
+    return true;
 }
 
-struct Unit {
-    const char* name;
-    double px;  // 0 for the viewport units; -1 em and rem, -2 font-bound
-};
-const Unit units[] = {
-    {"", 1}, {"px", 1}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}, {"q", 96 / 101.6}, {"pt", 96 / 72.0},
-    {"pc", 16}, {"em", -1}, {"rem", -1}, {"ex", -2}, {"ch", -2}, {"lh", -2}, {"rlh", -2}, {"cap", -2}, {"ic", -2},
-    {"rex", -2}, {"rch", -2}, {"rcap", -2}, {"ric", -2}, {"%", -3},
-};
+// [at, at + length) is word, ASCII case aside.
+bool SameLetters(const char* at, size_t length, const char* word)
+{
+    return std::strlen(word) == length && StartsWith(at, word);
+}
+
+// The absolute units and their px factors; the units whose size the font
+// decides.
+const char* const absoluteUnits[] = {"", "px", "in", "cm", "mm", "q", "pt", "pc"};
+const double absolutePx[] = {1, 1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
+const char* const fontUnits[] = {"ex", "ch", "lh", "rlh", "cap", "ic", "rex", "rch", "rcap", "ric"};
 
 // vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
 // an image has no viewport of its own, so they are 0.
-bool IsViewportUnit(const std::string& text, size_t at, size_t end)
+bool IsViewportUnit(const char* at, const char* end)
 {
-    size_t rest = SameLetters(text, at, std::min<size_t>(end - at, 2), "cq") ? at + 2 : at;
+    const char* rest = end - at >= 2 && StartsWith(at, "cq") ? at + 2 : at;
     if (rest == at) {
-        rest += end - at > 1 && (Lower(text[at]) == 's' || Lower(text[at]) == 'l' || Lower(text[at]) == 'd');
-        if (rest == end || Lower(text[rest++]) != 'v')
+        rest += end - at > 1 && (Lower(*at) == 's' || Lower(*at) == 'l' || Lower(*at) == 'd');
+        if (rest == end || Lower(*rest++) != 'v')
             return false;
     }
     for (const char* unit : {"w", "h", "i", "b", "min", "max"})
-        if (SameLetters(text, rest, end - rest, unit))
+        if (SameLetters(rest, end - rest, unit))
             return true;
     return false;
 }
 
 // A number and the unit letters right after it, as a length or a plain number
-// (unit ""); percent gives kind none with px the percentage.
-bool ReadDimension(const std::string& text, size_t& at, double fontSize, Length& length, bool& plain)
+// (unit ""); percent gives kind percent with px the percentage.
+bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain)
 {
     double value;
-    if (!ReadNumber(text, at, value))
+    if (!ReadNumber(at, value))
         return false;
-    size_t end = at;
-    if (end < text.size() && text[end] == '%')
+    const char* end = at;
+    if (*end == '%')
         ++end;
     else
-        while (end < text.size() && Lower(text[end]) >= 'a' && Lower(text[end]) <= 'z')
+        while (Lower(*end) >= 'a' && Lower(*end) <= 'z')
             ++end;
-    if (IsViewportUnit(text, at, end)) {
+    if (IsViewportUnit(at, end)) {
         at = end;
         length = {Length::known, 0};
         return true;
     }
-    for (const Unit& unit : units) {
-        if (!SameLetters(text, at, end - at, unit.name))
-            continue;
-        at = end;
-        plain = unit.name[0] == 0;
-        if (unit.px == -3)
-            length = {Length::percent, value};
-        else if (unit.px == -2 || (unit.px == -1 && fontSize < 0))
-            length = {Length::fontBound, 0};
-        else
-            length = {Length::known, value * (unit.px == -1 ? fontSize : unit.px)};
+    size_t letters = end - at;
+    const char* unit = at;
+    at = end;
+    for (int i = 0; i < 8; ++i) {
+        if (SameLetters(unit, letters, absoluteUnits[i])) {
+            plain = i == 0;
+            length = {Length::known, value * absolutePx[i]};
+            return true;
+        }
+    }
+    if (SameLetters(unit, letters, "em") || SameLetters(unit, letters, "rem")) {
+        length = fontSize < 0 ? Length{Length::fontBound, 0} : Length{Length::known, value * fontSize};
         return true;
     }
+    for (const char* fontUnit : fontUnits) {
+        if (SameLetters(unit, letters, fontUnit)) {
+            length = {Length::fontBound, 0};
+            return true;
+        }
+    }
+    if (*unit == '%') {
+        length = {Length::percent, value};
+        return true;
+    }
+    at = unit;
     return false;
 }
 
 bool IsCssBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-void SkipCssBlanks(const std::string& text, size_t& at)
+const char* SkipCssBlanks(const char* at)
 {
-    while (at < text.size() && IsCssBlank(text[at]))
+    while (IsCssBlank(*at))
         ++at;
+    return at;
 }
 
 // calc()'s sums and products of lengths and numbers; a percent or a font
@@ -401,43 +417,44 @@ struct CalcValue {
     double value;
 };
 
-bool ReadCalcSum(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& result);
+bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& result);
 
-bool ReadCalcTerm(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& term)
+bool ReadCalcTerm(const char*& at, double fontSize, int depth, CalcValue& term)
 {
-    SkipCssBlanks(text, at);
-    bool nested = at < text.size() && text[at] == '(';
-    if (!nested && text.size() - at > 5 && SameLetters(text, at, 5, "calc("))
+    at = SkipCssBlanks(at);
+    bool nested = *at == '(';
+    if (!nested && StartsWith(at, "calc("))
         at += 4, nested = true;
     if (nested) {
         ++at;
-        if (depth > 16 || !ReadCalcSum(text, at, fontSize, depth + 1, term))
+        if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
             return false;
-        SkipCssBlanks(text, at);
-        return at < text.size() && text[at++] == ')';
+        at = SkipCssBlanks(at);
+        if (*at != ')')
+            return false;
+        ++at;
+        return true;
     }
     Length length;
     bool plain = false;
-    if (!ReadDimension(text, at, fontSize, length, plain))
+    if (!ReadDimension(at, fontSize, length, plain))
         return false;
     term = {!plain, length.kind != Length::known, length.px};
     return true;
 }
 
-bool ReadCalcProduct(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& product)
+bool ReadCalcProduct(const char*& at, double fontSize, int depth, CalcValue& product)
 {
-    if (!ReadCalcTerm(text, at, fontSize, depth, product))
+    if (!ReadCalcTerm(at, fontSize, depth, product))
         return false;
     for (;;) {
-        size_t before = at;
-        SkipCssBlanks(text, at);
-        if (at >= text.size() || (text[at] != '*' && text[at] != '/')) {
-            at = before;
+        const char* sign = SkipCssBlanks(at);
+        if (*sign != '*' && *sign != '/')
             return true;
-        }
-        bool divide = text[at++] == '/';
+        bool divide = *sign == '/';
+        at = sign + 1;
         CalcValue factor;
-        if (!ReadCalcTerm(text, at, fontSize, depth, factor) || (factor.length && (divide || product.length)))
+        if (!ReadCalcTerm(at, fontSize, depth, factor) || (factor.length && (divide || product.length)))
             return false;
         product.length = product.length || factor.length;
         product.fontBound = product.fontBound || factor.fontBound;
@@ -445,22 +462,20 @@ bool ReadCalcProduct(const std::string& text, size_t& at, double fontSize, int d
     }
 }
 
-bool ReadCalcSum(const std::string& text, size_t& at, double fontSize, int depth, CalcValue& sum)
+bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
 {
-    if (!ReadCalcProduct(text, at, fontSize, depth, sum))
+    if (!ReadCalcProduct(at, fontSize, depth, sum))
         return false;
     for (;;) {
-        size_t before = at;
-        SkipCssBlanks(text, at);
-        bool spaced = at > before;
-        if (at >= text.size() || (text[at] != '+' && text[at] != '-')) {
-            at = before;
+        const char* sign = SkipCssBlanks(at);
+        if (*sign != '+' && *sign != '-')
             return true;
-        }
-        bool minus = text[at++] == '-';
+        bool spaced = sign > at;
+        bool minus = *sign == '-';
+        at = sign + 1;
         CalcValue addend;
-        if (!spaced || at >= text.size() || !IsCssBlank(text[at]) ||
-            !ReadCalcProduct(text, at, fontSize, depth, addend) || addend.length != sum.length)
+        if (!spaced || !IsCssBlank(*at) || !ReadCalcProduct(at, fontSize, depth, addend) ||
+            addend.length != sum.length)
             return false;
         sum.fontBound = sum.fontBound || addend.fontBound;
         sum.value += minus ? -addend.value : addend.value;
@@ -469,41 +484,37 @@ bool ReadCalcSum(const std::string& text, size_t& at, double fontSize, int depth
 
 // A length attribute's value as Chromium reads width and height, and (with
 // fontSize -1 for em) font-size.
-Length ParseLength(const std::string& text, double fontSize)
+Length ParseLength(const char* text, double fontSize)
 {
-    size_t at = 0;
-    SkipCssBlanks(text, at);
+    const char* at = SkipCssBlanks(text);
     Length length = {Length::none, 0};
     bool plain = false;
-    if (text.size() - at > 5 && SameLetters(text, at, 5, "calc(")) {
+    if (StartsWith(at, "calc(")) {
         CalcValue value;
-        if (ReadCalcTerm(text, at, fontSize, 0, value) && std::isfinite(value.value))
+        if (ReadCalcTerm(at, fontSize, 0, value) && std::isfinite(value.value))
             length = {value.fontBound ? Length::fontBound : Length::known, value.value};
-    } else if (!ReadDimension(text, at, fontSize, length, plain)) {
+    } else if (!ReadDimension(at, fontSize, length, plain)) {
         return {Length::none, 0};
     }
-    SkipCssBlanks(text, at);
-    if (at != text.size())
+    if (*SkipCssBlanks(at))
         return {Length::none, 0};
     return length;
 }
 
-// The root's font size for em and rem: its font-size attribute, overridden
-// by a font-size in its style attribute; 16 when neither gives one, -1 when
-// the one given depends on the font.
-// One font-size value, trimmed, over the size so far.
-double ApplyFontSize(const std::string& text, size_t start, size_t end, double fontSize)
+// One font-size value, [start, end) trimmed, over the size so far.
+double ApplyFontSize(const char* start, const char* end, double fontSize)
 {
     static const char* const keywords[] = {"xx-small", "x-small",  "small",     "medium", "large",
                                            "x-large",  "xx-large", "xxx-large", "larger", "smaller"};
     static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
-    SkipCssBlanks(text, start);
-    while (end > start && IsCssBlank(text[end - 1]))
+    while (start < end && IsCssBlank(*start))
+        ++start;
+    while (end > start && IsCssBlank(end[-1]))
         --end;
     for (int i = 0; i < 10; ++i)
-        if (SameLetters(text, start, end - start, keywords[i]))
+        if (SameLetters(start, end - start, keywords[i]))
             return keywordPx[i];
-    Length length = ParseLength(text.substr(start, end - start), 16);
+    Length length = ParseLength(std::string(start, end).c_str(), 16);
     if (length.kind == Length::fontBound)
         return -1;
     if ((length.kind == Length::percent || length.kind == Length::known) && length.px >= 0)
@@ -511,19 +522,23 @@ double ApplyFontSize(const std::string& text, size_t start, size_t end, double f
     return fontSize;
 }
 
-double FontSizeOf(const std::string* attribute, const std::string* style)
+// The root's font size for em and rem: its font-size attribute, overridden
+// by a font-size in its style attribute; 16 when neither gives one, -1 when
+// the one given depends on the font.
+double FontSizeOf(const char* attribute, const char* style)
 {
-    double fontSize = attribute ? ApplyFontSize(*attribute, 0, attribute->size(), 16) : 16;
-    for (size_t at = 0; style && at < style->size();) {
-        size_t end = std::min(style->find(';', at), style->size());
-        size_t colon = std::min(style->find(':', at), end);
-        size_t nameEnd = colon;
-        SkipCssBlanks(*style, at);
-        while (nameEnd > at && IsCssBlank((*style)[nameEnd - 1]))
+    double fontSize = attribute ? ApplyFontSize(attribute, attribute + std::strlen(attribute), 16) : 16;
+    for (const char* at = style; at && *at;) {
+        const char* end = at + std::strcspn(at, ";");
+        const char* colon = at + std::strcspn(at, ":");
+        colon = colon < end ? colon : end;
+        const char* nameEnd = colon;
+        at = SkipCssBlanks(at);
+        while (nameEnd > at && IsCssBlank(nameEnd[-1]))
             --nameEnd;
-        if (colon < end && at < nameEnd && SameLetters(*style, at, nameEnd - at, "font-size"))
-            fontSize = ApplyFontSize(*style, colon + 1, end, fontSize);
-        at = end + 1;
+        if (colon < end && at < nameEnd && SameLetters(at, nameEnd - at, "font-size"))
+            fontSize = ApplyFontSize(colon + 1, end, fontSize);
+        at = *end ? end + 1 : end;
     }
     return fontSize;
 }
@@ -541,80 +556,80 @@ int32_t LayoutRound(float px)
 
 // viewBox: four numbers, whitespace and at most one comma between, a
 // positive width and height.
-bool ParseViewBox(const std::string& text, float& width, float& height)
+bool ParseViewBox(const char* text, float& width, float& height)
 {
     double numbers[4];
-    size_t at = 0;
-    SkipCssBlanks(text, at);
+    const char* at = SkipCssBlanks(text);
     for (int i = 0; i < 4; ++i) {
         if (i > 0) {
-            size_t before = at;
-            SkipCssBlanks(text, at);
-            if (at < text.size() && text[at] == ',')
-                ++at, SkipCssBlanks(text, at);
+            const char* before = at;
+            at = SkipCssBlanks(at);
+            if (*at == ',')
+                at = SkipCssBlanks(at + 1);
             if (at == before)
                 return false;
         }
-        if (!ReadNumber(text, at, numbers[i]))
+        if (!ReadNumber(at, numbers[i]))
             return false;
     }
-    SkipCssBlanks(text, at);
     width = float(numbers[2]);
     height = float(numbers[3]);
-    return at == text.size() && width > 0 && height > 0;
+    return !*SkipCssBlanks(at) && width > 0 && height > 0;
 }
 
-bool IsNoneAspect(const std::string& text)
+bool IsNoneAspect(const char* text)
 {
-    size_t at = 0;
-    SkipCssBlanks(text, at);
-    if (text.compare(at, 4, "none") != 0)
+    const char* at = SkipCssBlanks(text);
+    if (std::strncmp(at, "none", 4) != 0)
         return false;
-    at += 4;
-    size_t before = at;
-    SkipCssBlanks(text, at);
-    if (at > before && (text.compare(at, 4, "meet") == 0 || text.compare(at, 5, "slice") == 0)) {
-        at += text[at] == 'm' ? 4 : 5;
-        SkipCssBlanks(text, at);
-    }
-    return at == text.size();
+    const char* rest = SkipCssBlanks(at + 4);
+    if (rest > at + 4 && (std::strncmp(rest, "meet", 4) == 0 || std::strncmp(rest, "slice", 5) == 0))
+        rest = SkipCssBlanks(rest + (*rest == 'm' ? 4 : 5));
+    return !*rest;
 }
 
 // The value of the attribute named start followed by the first count
-// characters of rest.
-const std::string* Find(const std::vector<Attribute>& attributes, const char* start, const std::string* rest = nullptr,
-                        size_t count = 0)
+// characters of rest, or null.
+const char* Find(const RootTag& tag, const char* start, const char* rest = "", size_t count = 0)
 {
     size_t length = std::strlen(start);
-    for (const Attribute& attribute : attributes)
-        if (attribute.name.size() == length + count && attribute.name.compare(0, length, start) == 0 &&
-            (!rest || attribute.name.compare(length, count, *rest, 0, count) == 0))
-            return &attribute.value;
+    for (size_t i = 0; i < tag.count; ++i) {
+        const char* name = tag.Name(tag.attributes[i]);
+        if (std::strncmp(name, start, length) == 0 && std::strncmp(name + length, rest, count) == 0 &&
+            !name[length + count])
+            return tag.Value(tag.attributes[i]);
+    }
     return nullptr;
 }
 
-// The namespace bound to the prefix of name (its first colon characters).
-const std::string* Binding(const std::vector<Attribute>& attributes, const std::string& name, size_t colon)
+// The namespace bound to the prefix of name, the part before colon.
+const char* Binding(const RootTag& tag, const char* name, const char* colon)
 {
-    return colon == std::string::npos ? Find(attributes, "xmlns") : Find(attributes, "xmlns:", &name, colon);
+    return colon ? Find(tag, "xmlns:", name, colon - name) : Find(tag, "xmlns");
 }
 
 // At most one colon, and not at either end.
-bool IsQualifiedName(const std::string& name, size_t colon)
+bool IsQualifiedName(const char* name, const char* colon)
 {
-    return colon == std::string::npos ||
-           (colon > 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string::npos);
+    return !colon || (colon > name && colon[1] && !std::strchr(colon + 1, ':'));
 }
 
-ImageSize SizeFromAttributes(const std::vector<Attribute>& attributes)
+// name's part before colon is prefix.
+bool HasPrefix(const char* name, const char* colon, const char* prefix)
+{
+    size_t length = std::strlen(prefix);
+    return colon && size_t(colon - name) == length && std::strncmp(name, prefix, length) == 0;
+}
+
+ImageSize SizeFromAttributes(const RootTag& attributes)
 {
     ImageSize none = {noSide, noSide};
     double fontSize = FontSizeOf(Find(attributes, "font-size"), Find(attributes, "style"));
     Length sides[2] = {{Length::none, 0}, {Length::none, 0}};
     const char* names[2] = {"width", "height"};
     for (int i = 0; i < 2; ++i) {
-        if (const std::string* value = Find(attributes, names[i]))
-            sides[i] = ParseLength(*value, fontSize);
+        if (const char* value = Find(attributes, names[i]))
+            sides[i] = ParseLength(value, fontSize);
         if (sides[i].kind == Length::percent)
             sides[i].kind = Length::none;
     }
@@ -625,13 +640,13 @@ ImageSize SizeFromAttributes(const std::vector<Attribute>& attributes)
         return {rounded[0], rounded[1]};
     if (sides[0].kind == Length::none && sides[1].kind == Length::none)
         return none;
-    const std::string* aspect = Find(attributes, "preserveAspectRatio");
-    if (aspect && IsNoneAspect(*aspect))
+    const char* aspect = Find(attributes, "preserveAspectRatio");
+    if (aspect && IsNoneAspect(aspect))
         return none;
     float box[2];
-    const std::string* viewBox = Find(attributes, "viewBox");
+    const char* viewBox = Find(attributes, "viewBox");
     int given = sides[0].kind != Length::none ? 0 : 1;
-    if (!viewBox || !ParseViewBox(*viewBox, box[0], box[1])) {
+    if (!viewBox || !ParseViewBox(viewBox, box[0], box[1])) {
         ImageSize size = none;
         (given == 0 ? size.width : size.height) = rounded[given];
         return size;
@@ -645,42 +660,38 @@ ImageSize SizeFromAttributes(const std::vector<Attribute>& attributes)
 
 bool IsLetter(char c) { return Lower(c) >= 'a' && Lower(c) <= 'z'; }
 
-// version 1.x, an encoding name, standalone yes or no.
-bool IsDeclarationValue(int which, const std::string& value)
+// version "1." and digits, an encoding name (a letter, then letters, digits,
+// '.', '_' or '-'), standalone yes or no.
+bool IsDeclarationValue(int which, const char* value)
 {
     if (which == 2)
-        return value == "yes" || value == "no";
-    // A version is "1." and digits; an encoding name a letter and more.
-    size_t at = which == 0 ? 2 : 1;
-    if (value.size() < (which == 0 ? 3 : 1) || (which == 0 ? value.compare(0, 2, "1.") != 0 : !IsLetter(value[0])))
+        return std::strcmp(value, "yes") == 0 || std::strcmp(value, "no") == 0;
+    if (which == 0 ? std::strncmp(value, "1.", 2) != 0 || !value[2] : !IsLetter(*value))
         return false;
-    for (; at < value.size(); ++at) {
-        char c = value[at];
-        bool digit = c >= '0' && c <= '9';
-        if (!digit && (which == 0 || !(IsLetter(c) || c == '.' || c == '_' || c == '-')))
+    for (const char* at = value + (which == 0 ? 2 : 1); *at; ++at)
+        if (!IsDigit(*at) && (which == 0 || !(IsLetter(*at) || *at == '.' || *at == '_' || *at == '-')))
             return false;
-    }
     return true;
 }
 
 // Reads the prolog and the root start tag; any markup error stops it.
 class SvgReader {
 public:
-    SvgReader(const ByteSource& source, uint64_t fileSize) : text(source, fileSize) {}
+    explicit SvgReader(HeaderBlock& block) : text(block) {}
 
     ImageSize Read()
     {
         ImageSize none = {noSide, noSide};
         if (!SkipProlog() || !ReadRootTag())
             return none;
-        size_t colon = rootName.find(':');
-        if (!IsQualifiedName(rootName, colon) || !NamespacesHold())
+        const char* name = tag.text.c_str();
+        const char* colon = std::strchr(name, ':');
+        if (!IsQualifiedName(name, colon) || !NamespacesHold())
             return none;
-        const std::string* ns = Binding(attributes, rootName, colon);
-        if (rootName.compare(colon == std::string::npos ? 0 : colon + 1, std::string::npos, "svg") != 0 || !ns ||
-            *ns != svgNamespace)
+        const char* ns = Binding(tag, name, colon);
+        if (std::strcmp(colon ? colon + 1 : name, "svg") != 0 || !ns || std::strcmp(ns, svgNamespace) != 0)
             return none;
-        return SizeFromAttributes(attributes);
+        return SizeFromAttributes(tag);
     }
 
 private:
@@ -697,6 +708,13 @@ private:
                 AppendUtf8(*name, c);
         }
         return true;
+    }
+
+    // A name that is only looked at, read into word.
+    bool ReadWord()
+    {
+        word.clear();
+        return ReadName(&word);
     }
 
     // Up to "?>" after a PI's target.
@@ -764,27 +782,30 @@ private:
         bool parameter = text.Eat('%');
         if (parameter && !text.SkipBlanks())
             return false;
-        Entity entity = {std::string(), std::string(), nullptr, 0, false};
-        if (!ReadName(&entity.name) || !text.SkipBlanks())
+        std::string name, value;
+        if (!ReadName(&name) || !text.SkipBlanks())
             return false;
-        std::string literal;
+        std::string& literal = word;
+        literal.clear();
         if (text.Peek() == '"' || text.Peek() == '\'') {
             if (!ReadQuoted(&literal, maxSvgEntityText + 1) || literal.find('%') != std::string::npos)
                 return false;
-            for (size_t at = 0; at < literal.size(); ++at) {
-                size_t end = literal.find(';', at);
-                if (literal[at] != '&' || literal.compare(at, 2, "&#") != 0 || end == std::string::npos) {
-                    entity.value += literal[at];
+            for (const char* at = literal.c_str(); *at; ++at) {
+                const char* end = std::strchr(at, ';');
+                if (at[0] != '&' || at[1] != '#' || !end) {
+                    value += *at;
                     continue;
                 }
-                long code = CharCode(literal.substr(at + 1, end - at - 1));
+                long code = CharCode(at + 1, end);
                 if (!IsXmlChar(code))
                     return false;
-                AppendUtf8(entity.value, code);
+                AppendUtf8(value, code);
                 at = end;
             }
         } else {
-            entity.external = true;
+            // Its text is in another file, which is not read: a reference to
+            // it stays "&", which no length or namespace takes.
+            value = "&";
             if (!ReadExternalId())
                 return false;
             if (text.SkipBlanks() && text.Peek() == 'N' &&
@@ -794,13 +815,10 @@ private:
         text.SkipBlanks();
         if (!text.Eat('>'))
             return false;
-        size_t used = entity.name.size() + literal.size();
-        bool known = false;
-        for (const Entity& e : entities)
-            known = known || e.name == entity.name;
-        if (!parameter && !known && entityText + used <= maxSvgEntityText) {
+        size_t used = name.size() + literal.size();
+        if (!parameter && !FindEntity(name) && entityText + used <= maxSvgEntityText) {
             entityText += used;
-            entities.push_back(entity);
+            entities.append(name.c_str(), name.size() + 1).append(value.c_str(), value.size() + 1);
         }
         return true;
     }
@@ -828,15 +846,14 @@ private:
                     return false;
                 continue;
             }
-            std::string keyword;
-            if (!ReadName(&keyword))
+            if (!ReadWord())
                 return false;
-            if (keyword == "ENTITY") {
+            if (word == "ENTITY") {
                 if (!ReadEntity())
                     return false;
                 continue;
             }
-            if (keyword != "ELEMENT" && keyword != "ATTLIST" && keyword != "NOTATION")
+            if (word != "ELEMENT" && word != "ATTLIST" && word != "NOTATION")
                 return false;
             // Up to '>' outside quotes.
             for (;;) {
@@ -878,10 +895,9 @@ private:
             bool blank = text.SkipBlanks();
             if (text.Eat('?'))
                 return next > 0 && text.Eat('>');
-            std::string name;
-            if (!blank || !ReadName(&name))
+            if (!blank || !ReadWord())
                 return false;
-            while (next < 3 && name != names[next]) {
+            while (next < 3 && word != names[next]) {
                 if (next == 0)
                     return false;
                 ++next;
@@ -892,8 +908,8 @@ private:
             if (!text.Eat('='))
                 return false;
             text.SkipBlanks();
-            std::string value;
-            if (!ReadQuoted(&value, maxName + 1) || value.size() > maxName || !IsDeclarationValue(next - 1, value))
+            word.clear();
+            if (!ReadQuoted(&word, maxName + 1) || word.size() > maxName || !IsDeclarationValue(next - 1, word.c_str()))
                 return false;
         }
     }
@@ -909,11 +925,10 @@ private:
             if (!text.Eat('<'))
                 return false;
             if (text.Eat('?')) {
-                std::string target;
-                if (!ReadName(&target))
+                if (!ReadWord())
                     return false;
-                bool reserved = target.size() == 3 && SameLetters(target, 0, 3, "xml");
-                if (reserved ? target != "xml" || !first || !SkipDeclaration() : !SkipPiBody())
+                bool reserved = SameLetters(word.c_str(), word.size(), "xml");
+                if (reserved ? word != "xml" || !first || !SkipDeclaration() : !SkipPiBody())
                     return false;
             } else if (text.Eat('!')) {
                 bool comment = text.Eat('-');
@@ -932,25 +947,36 @@ private:
     // A reference after '&' in an attribute value, appended to value.
     bool ReadReference(std::string& value)
     {
-        std::string name;
         if (text.Eat('#')) {
-            name = "#";
-            while (text.Peek() != ';' && text.Peek() < 0x80 && text.Peek() != endOfText && name.size() < 16)
-                name += char(text.Take());
-            long code = CharCode(name);
+            char reference[16] = {'#'};
+            size_t length = 1;
+            while (text.Peek() != ';' && text.Peek() < 0x80 && text.Peek() != endOfText && length < 16)
+                reference[length++] = char(text.Take());
+            long code = CharCode(reference, reference + length);
             if (!text.Eat(';') || !IsXmlChar(code))
                 return false;
             AppendUtf8(value, code);
             return true;
         }
-        if (!ReadName(&name) || !text.Eat(';'))
+        if (!ReadWord() || !text.Eat(';'))
             return false;
-        return ExpandEntity(name, value);
+        return ExpandEntity(word, value);
+    }
+
+    // The text of the entity name, or null.
+    const char* FindEntity(const std::string& name) const
+    {
+        for (const char* at = entities.c_str(); *at;) {
+            const char* replacement = at + std::strlen(at) + 1;
+            if (name == at)
+                return replacement;
+            at = replacement + std::strlen(replacement) + 1;
+        }
+        return nullptr;
     }
 
     // Chromium inserts an entity's text as declared (character references
     // already decoded), references to other entities left as they stand.
-    // An external entity's text is not read: no length or namespace holds it.
     bool ExpandEntity(const std::string& name, std::string& value)
     {
         static const char predefined[][5] = {"lt", "gt", "amp", "apos", "quot"};
@@ -960,26 +986,21 @@ private:
                 return true;
             }
         }
-        for (const Entity& entity : entities) {
-            if (entity.name != name)
-                continue;
-            if (entity.external)
-                value += '&';
-            for (char c : entity.value)
-                value += IsBlank((unsigned char)c) ? ' ' : c;
-            return true;
-        }
-        return false;
+        const char* replacement = FindEntity(name);
+        for (const char* c = replacement; c && *c; ++c)
+            value += IsBlank((unsigned char)*c) ? ' ' : *c;
+        return replacement;
     }
 
-    bool ReadAttributeValue(std::string& value)
+    // Appended to value, whose first start characters are not its own.
+    bool ReadAttributeValue(std::string& value, size_t start)
     {
         long quote = text.Take();
         if (quote != '"' && quote != '\'')
             return false;
         for (;;) {
             long c = text.Take();
-            if (c == endOfText || c == '<' || value.size() > maxSvgRootTag)
+            if (c == endOfText || c == '<' || value.size() - start > maxSvgRootTag)
                 return false;
             if (c == quote)
                 return true;
@@ -997,26 +1018,30 @@ private:
     bool ReadRootTag()
     {
         uint64_t start = text.Taken();
-        if (!ReadName(&rootName))
+        if (!ReadName(&tag.text))
             return false;
+        tag.text += '\0';
         for (;;) {
             if (text.Taken() - start > maxSvgRootTag)
                 return false;
             bool blank = text.SkipBlanks();
             if (text.Eat('>') || (text.Eat('/') && text.Eat('>')))
                 break;
-            Attribute attribute = {std::string(), std::string(), nullptr, 0, false};
-            if (!blank || !ReadName(&attribute.name))
+            Attribute attribute = {tag.text.size(), 0, nullptr, 0};
+            if (!blank || !ReadName(&tag.text))
                 return false;
+            tag.text += '\0';
             text.SkipBlanks();
             if (!text.Eat('='))
                 return false;
             text.SkipBlanks();
-            if (!ReadAttributeValue(attribute.value))
+            attribute.value = tag.text.size();
+            if (!ReadAttributeValue(tag.text, attribute.value))
                 return false;
-            if (attributes.size() == maxSvgAttributes)
+            tag.text += '\0';
+            if (tag.count == maxSvgAttributes)
                 return false;
-            attributes.push_back(attribute);
+            tag.attributes[tag.count++] = attribute;
         }
         return text.Taken() - start <= maxSvgRootTag;
     }
@@ -1026,40 +1051,44 @@ private:
     // and local part.
     bool NamespacesHold()
     {
-        for (Attribute& attribute : attributes) {
-            const std::string& name = attribute.name;
-            size_t colon = name.find(':');
-            bool plain = colon == std::string::npos || name.compare(0, colon, "xmlns") == 0;
-            if (!IsQualifiedName(name, colon) || (colon == 5 && plain && attribute.value.empty()))
+        static const char xmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
+        Attribute* attributes = tag.attributes;
+        for (size_t i = 0; i < tag.count; ++i) {
+            const char* name = tag.Name(attributes[i]);
+            const char* colon = std::strchr(name, ':');
+            bool plain = !colon || HasPrefix(name, colon, "xmlns");
+            if (!IsQualifiedName(name, colon) || (colon && plain && !*tag.Value(attributes[i])))
                 return false;
-            const std::string* ns = plain ? nullptr
-                                    : name.compare(0, colon, "xml") == 0 ? &xmlNamespace
-                                                                           : Binding(attributes, name, colon);
+            const char* ns = plain                            ? nullptr
+                             : HasPrefix(name, colon, "xml") ? xmlNamespace
+                                                              : Binding(tag, name, colon);
             if (!plain && !ns)
                 return false;
-            attribute.space = ns;
-            attribute.local = plain ? 0 : colon + 1;
+            attributes[i].space = ns;
+            attributes[i].local = plain ? 0 : colon + 1 - name;
         }
-        for (const Attribute& a : attributes)
-            for (const Attribute* b = attributes.data(); b != &a; ++b)
-                if ((a.space == b->space || (a.space && b->space && *a.space == *b->space)) &&
-                    a.name.compare(a.local, std::string::npos, b->name, b->local, std::string::npos) == 0)
+        for (size_t i = 0; i < tag.count; ++i)
+            for (size_t j = 0; j < i; ++j) {
+                const Attribute& a = attributes[i];
+                const Attribute& b = attributes[j];
+                if ((a.space == b.space || (a.space && b.space && std::strcmp(a.space, b.space) == 0)) &&
+                    std::strcmp(tag.Name(a) + a.local, tag.Name(b) + b.local) == 0)
                     return false;
+            }
         return true;
     }
 
-    const std::string xmlNamespace = "http://www.w3.org/XML/1998/namespace";
     SvgText text;
-    std::vector<Entity> entities;
+    std::string word;  // a name or value looked at once, until the next one
+    std::string entities;  // each entity's name and text, each ending in a NUL
     size_t entityText = 0;
-    std::string rootName;
-    std::vector<Attribute> attributes;
+    RootTag tag;
 };
 
 }  // namespace
 
-ImageSize ReadSvgSize(const ByteSource& source, uint64_t fileSize)
+ImageSize ReadSvgSize(HeaderBlock& block)
 {
-    SvgReader reader(source, fileSize);
+    SvgReader reader(block);
     return reader.Read();
 }

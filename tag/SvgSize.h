@@ -7,11 +7,12 @@
 #pragma once
 #include "ImageProbe.h"
 
-// Reads block by block: memory stays bounded whatever the prolog's length.
+// Reads on through the probe's block, one block at a time: memory stays
+// bounded whatever the prolog's length.
 // The root start tag may hold up to maxSvgRootTag characters and
 // maxSvgAttributes attributes, the DOCTYPE's entity names and values
 // maxSvgEntityText together; past them, -1.
-ImageSize ReadSvgSize(const ByteSource& source, uint64_t fileSize);
+ImageSize ReadSvgSize(HeaderBlock& block);
 
 const unsigned maxSvgRootTag = 1u << 18;
 const unsigned maxSvgAttributes = 1024;

@@ -29,10 +29,18 @@ public:
     // until the next call: copy out what is needed before asking again.
     const unsigned char* At(uint64_t offset, size_t count);
 
+    // The bytes held from offset to the end of the block, for a reader that
+    // walks the file in order: count is set to how many. offset outside the
+    // block held costs one read of a new block starting there. nullptr (count
+    // 0) at the end of the file or when that read delivered nothing.
+    const unsigned char* From(uint64_t offset, size_t& count);
+
     // Whether count bytes at offset lie inside the file (nothing is read).
     bool Inside(uint64_t offset, uint64_t count) const { return offset <= fileSize && count <= fileSize - offset; }
 
 private:
+    void Load(uint64_t offset);
+
     ByteSource source;
     uint64_t fileSize;
     uint64_t start = 0;   // file offset of bytes[0]

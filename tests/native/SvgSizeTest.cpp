@@ -1,7 +1,7 @@
 // The SVG rules over bytes in memory. Expected sizes are what headless
 // Chromium gave each file in <img>, with -1 for a side it took from its
 // 300 x 150 default and for files it fired error on.
-#include "tag/ImageProbe.h"
+#include "CountingFile.h"
 #include "tag/SvgSize.h"
 
 #include <gtest/gtest.h>
@@ -14,30 +14,13 @@
 
 namespace {
 
-const size_t blockSize = 4096;
-
-// Checks every read stays inside the claimed size and asks for one block at
-// most, and logs what was asked for.
-struct CountingFile {
-    std::string bytes;
-    uint64_t claimedSize;
-    uint64_t bytesAsked = 0;
-    int reads = 0;
-    bool misread = false;
-};
-
-size_t ReadCounting(void* context, uint64_t offset, unsigned char* buffer, size_t count)
+// Every read inside the claimed size, and none empty or past one block.
+bool ReadsInBounds(const CountingFile& file)
 {
-    CountingFile& file = *static_cast<CountingFile*>(context);
-    ++file.reads;
-    file.bytesAsked += count;
-    if (offset + count > file.claimedSize || count > blockSize || count == 0)
-        file.misread = true;
-    if (offset >= file.bytes.size())
-        return 0;
-    size_t delivered = std::min<uint64_t>(count, file.bytes.size() - offset);
-    std::memcpy(buffer, file.bytes.data() + offset, delivered);
-    return delivered;
+    for (const auto& read : file.log)
+        if (read.second == 0 || read.second > HeaderBlock::capacity)
+            return false;
+    return !file.readPastClaimedEnd;
 }
 
 ImageSize ProbeSvg(CountingFile& file)
@@ -46,11 +29,16 @@ ImageSize ProbeSvg(CountingFile& file)
     return ProbeImageSize(source, file.claimedSize, svgImageName);
 }
 
+CountingFile FileOf(const std::string& bytes, uint64_t claimedSize)
+{
+    return CountingFile{Bytes(bytes.begin(), bytes.end()), claimedSize};
+}
+
 ImageSize ProbeSvg(const std::string& bytes)
 {
-    CountingFile file{bytes, bytes.size()};
+    CountingFile file = FileOf(bytes, bytes.size());
     ImageSize size = ProbeSvg(file);
-    EXPECT_FALSE(file.misread);
+    EXPECT_TRUE(ReadsInBounds(file));
     return size;
 }
 
@@ -330,45 +318,49 @@ TEST(SvgCuts, EveryCutOfTheRootStartTagGivesMinusOne)
         ImageSize size = ProbeSvg(cut);
         EXPECT_EQ(size.width, -1) << "cut at " << length;
         EXPECT_EQ(size.height, -1) << "cut at " << length;
-        CountingFile shortRead{cut, whole.size()};
+        CountingFile shortRead = FileOf(cut, whole.size());
         size = ProbeSvg(shortRead);
         EXPECT_EQ(size.width, -1) << "short read at " << length;
-        EXPECT_FALSE(shortRead.misread);
+        EXPECT_TRUE(ReadsInBounds(shortRead)) << "short read at " << length;
     }
     ImageSize size = ProbeSvg(whole.substr(0, tagEnd));
     EXPECT_EQ(size.width, 120);
     EXPECT_EQ(size.height, 60);
 }
 
-// The probe's first read is the 4 bytes of the raster signatures; the SVG
-// reader then takes its blocks from the start.
-// The probe's first block (the whole of a small file) serves the signature
-// tests; the SVG rules then read the file once more, block by block.
-TEST(SvgReads, ATypicalFileTakesOneBlockAfterTheSignatureTest)
+// The SVG rules read on through the probe's block: a file whose root start
+// tag ends in the first block costs that one read.
+TEST(SvgReads, ATypicalFileTakesTheProbesBlockOnly)
 {
-    CountingFile file{Svg(sized + " viewBox=\"0 0 120 60\"", "<?xml version=\"1.0\"?>\n")};
-    file.claimedSize = file.bytes.size();
-    ImageSize size = ProbeSvg(file);
-    EXPECT_EQ(size.width, 120);
-    EXPECT_EQ(file.reads, 2);
-    EXPECT_EQ(file.bytesAsked, 2 * file.bytes.size());
-    EXPECT_FALSE(file.misread);
-}
-
-// A root after a long comment is found block by block, and no block past the
-// one that holds the root start tag is asked for.
-TEST(SvgReads, ARootAfterALongCommentIsReadBlockByBlock)
-{
-    std::string comment = "<!--" + std::string(1000000, 'c') + "-->";
-    CountingFile file{Svg(sized, comment) + std::string(100000, ' ')};
-    file.claimedSize = file.bytes.size();
+    std::string svg = Svg(sized + " viewBox=\"0 0 120 60\"", "<?xml version=\"1.0\"?>\n");
+    CountingFile file = FileOf(svg, svg.size());
     ImageSize size = ProbeSvg(file);
     EXPECT_EQ(size.width, 120);
     EXPECT_EQ(size.height, 60);
-    size_t blocksToTagEnd = file.bytes.find("><rect") / blockSize + 1;
-    EXPECT_EQ(file.reads, 1 + int(blocksToTagEnd));
-    EXPECT_EQ(file.bytesAsked, HeaderBlock::capacity + blocksToTagEnd * blockSize);
-    EXPECT_FALSE(file.misread);
+    std::vector<std::pair<uint64_t, size_t>> expected = {{0, svg.size()}};
+    EXPECT_EQ(file.log, expected);
+}
+
+// Past the first block the file is read block by block from where the last
+// ended, each block once, up to the one that holds the end of the root start
+// tag.
+TEST(SvgReads, ALongPrologIsReadOneBlockAfterAnother)
+{
+    const size_t block = HeaderBlock::capacity;
+    std::string rootInFirstBlock = Svg(sized, std::string(block - 200, ' ')) + std::string(10000, ' ');
+    std::string tagAcrossBlocks = Svg(sized, std::string(block - 20, ' ')) + std::string(10000, ' ');
+    std::string afterLongComment = Svg(sized, "<!--" + std::string(1000000, 'c') + "-->") + std::string(100000, ' ');
+    for (const std::string& svg : {rootInFirstBlock, tagAcrossBlocks, afterLongComment}) {
+        CountingFile file = FileOf(svg, svg.size());
+        ImageSize size = ProbeSvg(file);
+        EXPECT_EQ(size.width, 120);
+        EXPECT_EQ(size.height, 60);
+        size_t blocksToTagEnd = svg.find("><rect") / block + 1;
+        std::vector<std::pair<uint64_t, size_t>> expected;
+        for (size_t i = 0; i < blocksToTagEnd; ++i)
+            expected.push_back({i * block, block});
+        EXPECT_EQ(file.log, expected) << svg.find("><rect");
+    }
 }
 
 TEST(SvgLimits, TheRootStartTagAndTheEntitiesAreBounded)
@@ -405,7 +397,7 @@ TEST(SvgNames, OnlyNamesEndingSvgOrSvgzAreReadAsSvg)
 TEST(SvgNames, RasterSignaturesDecideWhateverTheName)
 {
     std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x08\0\0\0\x04\x08\x06\0\0\0", 29);
-    CountingFile file{png, png.size()};
+    CountingFile file = FileOf(png, png.size());
     ImageSize size = ProbeSvg(file);
     EXPECT_EQ(size.width, 8);
     EXPECT_EQ(size.height, 4);
