@@ -76,16 +76,29 @@ bool ReadFullBox(HeaderBlock& block, const IsoBox& box, FullBox& full)
     return true;
 }
 
+// A full box's version and flags and the number after them, in one view: 16
+// bits in version 0, 32 after. False when the box or the file ends first.
+bool ReadFullBoxNumber(HeaderBlock& block, const IsoBox& box, FullBox& full, uint32_t& number)
+{
+    const uint64_t length = box.end - box.dataAt;
+    const unsigned char* bytes = length >= 6 ? block.At(box.dataAt, 6) : nullptr;
+    if (bytes && bytes[0] != 0)
+        bytes = length >= 8 ? block.At(box.dataAt, 8) : nullptr;
+    if (!bytes)
+        return false;
+    full = {bytes[0], BigEndian32(bytes) & 0xFFFFFF};
+    number = full.version == 0 ? BigEndian16(bytes + 4) : BigEndian32(bytes + 4);
+    return true;
+}
+
 // Whether iinf lists the item as an AV1 image or a grid of them.
 bool IsImageItem(HeaderBlock& block, const IsoBox& iinf, uint32_t item)
 {
     FullBox full;
-    if (!ReadFullBox(block, iinf, full))
-        return false;
-    uint64_t at = iinf.dataAt + 4;
     uint32_t count;
-    if (!ReadVersionedNumber(block, at, iinf.end, full.version, count))
+    if (!ReadFullBoxNumber(block, iinf, full, count))
         return false;
+    uint64_t at = iinf.dataAt + (full.version == 0 ? 6 : 8);
     IsoBox infe;
     for (uint32_t step = 0; step < count && step < maxWalkSteps && ReadIsoBox(block, at, iinf.end, infe); ++step) {
         at = infe.end;
@@ -115,13 +128,11 @@ struct Associations {
 // The primary item's property associations: its one entry in ipma.
 bool ReadAssociations(HeaderBlock& block, const IsoBox& ipma, uint32_t item, Associations& found)
 {
-    FullBox full;
-    if (!ReadFullBox(block, ipma, full))
+    const unsigned char* header = ipma.end - ipma.dataAt >= 8 ? block.At(ipma.dataAt, 8) : nullptr;
+    if (!header)
         return false;
-    const unsigned char* countField = ipma.end - ipma.dataAt >= 8 ? block.At(ipma.dataAt + 4, 4) : nullptr;
-    if (!countField)
-        return false;
-    const uint32_t entries = BigEndian32(countField);
+    const FullBox full = {header[0], BigEndian32(header) & 0xFFFFFF};
+    const uint32_t entries = BigEndian32(header + 4);
     const size_t width = full.flags & 1 ? 2 : 1;
     uint64_t at = ipma.dataAt + 8;
     for (uint32_t entry = 0; entry < entries && entry < maxWalkSteps; ++entry) {
@@ -340,9 +351,7 @@ ImageSize ReadAvifSize(HeaderBlock& block)
     if (!handler || !Is(handler, "pict"))
         return noImageSize;
     uint32_t item;
-    uint64_t itemAt;
-    if (!childFound[1] || !ReadFullBox(block, pitm, full) ||
-        !ReadVersionedNumber(block, itemAt = pitm.dataAt + 4, pitm.end, full.version, item))
+    if (!childFound[1] || !ReadFullBoxNumber(block, pitm, full, item))
         return noImageSize;
     if (!childFound[2] || !IsImageItem(block, iinf, item) || !childFound[3])
         return noImageSize;
