@@ -28,14 +28,21 @@ tools = {
 }
 
 
-def run(command, **options):
-    return subprocess.run(command, check=True, capture_output=True, text=True, **options).stdout
+# identify takes the files by name from inside the corpus folder: their full
+# paths together pass the length one argument may have, which hyperfine needs.
+corpus_folder = os.path.dirname(files[0])
 
 
-def parse_dump(text):
+def run(command, check=True, cwd=None):
+    return subprocess.run(command, check=check, capture_output=True, text=True, cwd=cwd).stdout
+
+
+def parse_dump(text, folder=None):
     sizes = {}
     for line in text.splitlines():
         parts = line.split("\t")
+        if folder:
+            parts[0] = os.path.join(folder, parts[0])
         if len(parts) >= 3 and parts[0] in corpus_set and parts[0] not in sizes:
             sizes[parts[0]] = (int(parts[1]), int(parts[2]))
     return sizes
@@ -44,11 +51,12 @@ def parse_dump(text):
 corpus_set = set(files)
 
 
-def strace_bytes(command):
+def strace_bytes(command, cwd=None):
     """Bytes read from corpus files per file, over every process and thread."""
     log = os.path.join(work, "strace.log")
+    # identify exits with 1 when it gives up on a file; it still read it.
     subprocess.run(["strace", "-f", "-qq", "-e", "trace=openat,open,read,pread64,close", "-o", log] + command,
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd)
     open_fds, total = {}, 0
     pattern = re.compile(r'^(\d+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+)')
     for line in open(log, errors="replace"):
@@ -59,8 +67,9 @@ def strace_bytes(command):
         result = int(result)
         if call in ("openat", "open") and result >= 0:
             path = re.search(r'"([^"]*)"', args)
-            if path and path.group(1) in corpus_set:
-                open_fds[result] = path.group(1)
+            name = path and os.path.join(cwd or "", path.group(1))
+            if name in corpus_set:
+                open_fds[result] = name
         elif call in ("read", "pread64") and result > 0:
             fd = int(args.split(",", 1)[0])
             if fd in open_fds:
@@ -72,13 +81,13 @@ def strace_bytes(command):
 
 
 def identify_command():
-    return ["identify", "-ping", "-format", identify_format] + files
+    return ["identify", "-ping", "-format", identify_format] + [os.path.basename(path) for path in files]
 
 
-def hyperfine_mean(commands):
+def hyperfine_mean(commands, cwd=None):
     out = os.path.join(work, "hyperfine.json")
-    subprocess.run(["hyperfine", "-N", "--warmup", "1", "--runs", "5", "--export-json", out] + commands,
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["hyperfine", "-N", "-i", "--warmup", "1", "--runs", "5", "--export-json", out] + commands,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd)
     means = [result["mean"] for result in json.load(open(out))["results"]]
     os.remove(out)
     return means
@@ -114,10 +123,10 @@ for name, command in tools.items():
     rate = json.loads(run(command + ["time"]))["files_per_second"]
     dims[name] = parse_dump(run(command + ["dump"]))
     rows.append((name, rate, strace_bytes(command + ["dump"]), "best of 3 warm passes, in process"))
-identify_all, identify_one = hyperfine_mean([quoted(identify_command()), quoted(identify_command()[:4] + files[:1])])
+identify_all, identify_one = hyperfine_mean([quoted(identify_command()), quoted(identify_command()[:5])], corpus_folder)
 identify_rate = (len(files) - 1) / (identify_all - identify_one)
-dims["ImageMagick identify -ping"] = parse_dump(run(identify_command()))
-rows.append(("ImageMagick identify -ping (all files, one process)", identify_rate, strace_bytes(identify_command()),
+dims["ImageMagick identify -ping"] = parse_dump(run(identify_command(), False, corpus_folder), corpus_folder)
+rows.append(("ImageMagick identify -ping (all files, one process)", identify_rate, strace_bytes(identify_command(), corpus_folder),
              "hyperfine: (N-1) / (t(N files) - t(1 file))"))
 
 print("### Header probe over %d files, warm cache\n" % len(files))
@@ -131,6 +140,20 @@ for name, rate, per_file, how in rows:
 print("\nPindle probe / floor of one block: %.3f; / floor of the same calls: %.3f; image-size 2.x / Pindle probe: %.4f" % (
     one_block_rate / probe_rate, floor_rate / probe_rate,
     next(rate for name, rate, _, _ in rows if name.startswith("image-size")) / probe_rate))
+
+print("\n### By format (extension), each against its own floors in the same run\n")
+print("| format | files | read calls per file | bytes read per file | Pindle probe files/s | floor of one block files/s | floor / probe | floor of the same calls / probe |")
+print("|---|---:|---:|---:|---:|---:|---:|---:|")
+by_format = defaultdict(list)
+for path in files:
+    by_format[path.rsplit(".", 1)[-1]].append(path)
+for extension, paths in sorted(by_format.items()):
+    probe = benchmark["PindleProbe/" + extension]["items_per_second"]
+    one_block = benchmark["FloorOneBlock/" + extension]["items_per_second"]
+    same_calls = benchmark["FloorSameCalls/" + extension]["items_per_second"]
+    print("| %s | %d | %.2f | %.1f | %.0f | %.0f | %.3f | %.3f |" % (
+        extension, len(paths), sum(pindle_reads[p] for p in paths) / len(paths),
+        sum(pindle_bytes[p] for p in paths) / len(paths), probe, one_block, one_block / probe, same_calls / probe))
 
 print("\n### Read calls and bytes Pindle's probe reads per file, by kind\n")
 print("| kind | files | read calls per file | bytes read per file |")
@@ -154,6 +177,26 @@ reasons = {
     "dqt-first": "no APP0 (FF D8 FF DB), which browsers draw",
     "sof1": "extended sequential frame (C1), which browsers draw",
 }
+# Where a reader differs for its own reasons on a kind, the reason is its own.
+image_size, python_imagesize, identify = "image-size 2.x (Node.js)", "python3-imagesize", "ImageMagick identify -ping"
+filler = ("identify decodes past the header, and this file's image data is filler; browsers and Pindle take the "
+          "header's size")
+reader_reasons = {
+    (image_size, "avif-irot"): "irot turns the image a quarter: Pindle swaps ispe's sides, as browsers; this reader gives ispe",
+    (image_size, "avis"): "avis animation: Pindle gives the colour track's tkhd size, as browsers; this reader gives none",
+    (image_size, "svg"): "only a viewBox: Pindle gives -1 for the sides the drawing does not state; this reader takes the viewBox's",
+    (python_imagesize, "svg"): "only a viewBox: Pindle gives -1 for the sides the drawing does not state; this reader takes the viewBox's",
+    (python_imagesize, "webp-extended"): "VP8X stores the canvas's sides less 1: this reader leaves the 1 off",
+    (python_imagesize, "webp-animated"): "VP8X stores the canvas's sides less 1: this reader leaves the 1 off",
+    (identify, "avis"): "avis animation: Pindle gives the colour track's tkhd size, as browsers; identify gives the still item's ispe",
+    (identify, "jxl"): "Debian 12's ImageMagick 6 has no JPEG XL decoder",
+    (identify, "jxl-container"): "Debian 12's ImageMagick 6 has no JPEG XL decoder",
+    (identify, "svg"): "identify hands SVG to its renderer delegate, which gives no size here",
+}
+for kind in ("avif", "avif-irot", "avis", "bmp", "cur", "ico", "jxl", "jxl-container"):
+    reader_reasons[(python_imagesize, kind)] = "this reader does not know the format (python3-imagesize 1.4)"
+for kind in ("bmp", "cur", "ico", "webp-lossy", "webp-lossless", "webp-extended", "webp-animated"):
+    reader_reasons[(identify, kind)] = filler
 print("| reader | files | of which kind | Pindle | reader | why |")
 print("|---|---:|---|---|---|---|")
 any_difference = False
@@ -169,7 +212,8 @@ for name, sizes in dims.items():
         theirs = sizes.get(example)
         print("| %s | %d | %s | %s | %s | %s |" % (
             name, len(paths), kind, "%d x %d" % pindle[example],
-            "%d x %d" % theirs if theirs else "(no answer)", reasons.get(kind, "unexplained")))
+            "%d x %d" % theirs if theirs else "(no answer)",
+            reader_reasons.get((name, kind), reasons.get(kind, "unexplained"))))
 if not any_difference:
     print("| (none) | | | | | |")
 

@@ -1,7 +1,8 @@
 // The header probe over real files, against two floor loops with no probe
 // logic: open, fstat, one pread of the same first block, close; and the very
 // same open, fstat, pread and close calls the probe made (the first block,
-// then any block past it).
+// then any block past it). All three run over every file in LIST, and again
+// over each format's files alone (named by extension: PindleProbe/avif).
 //   probe_bench LIST [benchmark flags]   time all three over the files in LIST
 //   probe_bench LIST --dump              print "path width height bytes reads" per file
 //   probe_bench LIST --plan              print each file's reads, for the Win32 floor
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,25 @@ struct Read {
 
 struct FileReads {
     std::string path;
+    ImageName name;           // an .svg is read by the SVG rules, as the program does
     std::vector<Read> reads;  // what the probe asked for, in order
 };
 
-std::vector<FileReads> files;
+typedef std::vector<FileReads> Files;
+Files files;
+std::map<std::string, Files> filesByFormat;  // by extension
+
+ImageName NameOf(const std::string& path)
+{
+    std::wstring wide(path.begin(), path.end());  // the corpus's names are ASCII
+    return ImageNameOf(wide.c_str());
+}
+
+std::string FormatOf(const std::string& path)
+{
+    size_t dot = path.rfind('.');
+    return dot == std::string::npos ? "none" : path.substr(dot + 1);
+}
 
 struct PreadFile {
     int descriptor;
@@ -52,29 +69,30 @@ size_t ReadWithPread(void* context, uint64_t offset, unsigned char* buffer, size
 }
 
 // Opens, sizes, probes and closes one file, as the program does per file.
-ImageSize ProbeFile(const std::string& path, uint64_t& bytesDelivered, std::vector<Read>* log)
+ImageSize ProbeFile(const FileReads& file, uint64_t& bytesDelivered, std::vector<Read>* log)
 {
     ImageSize size = {-1, -1};
-    int descriptor = open(path.c_str(), O_RDONLY);
+    int descriptor = open(file.path.c_str(), O_RDONLY);
     if (descriptor < 0)
         return size;
     struct stat status;
     if (fstat(descriptor, &status) == 0) {
-        PreadFile file = {descriptor, 0, log};
-        ByteSource source = {&file, ReadWithPread};
-        size = ProbeImageSize(source, uint64_t(status.st_size));
-        bytesDelivered += file.bytesDelivered;
+        PreadFile opened = {descriptor, 0, log};
+        ByteSource source = {&opened, ReadWithPread};
+        size = ProbeImageSize(source, uint64_t(status.st_size), file.name);
+        bytesDelivered += opened.bytesDelivered;
     }
     close(descriptor);
     return size;
 }
 
-void PindleProbe(benchmark::State& state)
+void PindleProbe(benchmark::State& state, const Files* over)
 {
+    const Files& files = *over;
     uint64_t bytes = 0;
     size_t index = 0;
     for (auto _ : state) {
-        ImageSize size = ProbeFile(files[index].path, bytes, nullptr);
+        ImageSize size = ProbeFile(files[index], bytes, nullptr);
         benchmark::DoNotOptimize(size);
         if (++index == files.size())
             index = 0;
@@ -88,7 +106,7 @@ unsigned char floorBuffer[HeaderBlock::capacity];
 
 // The same system calls with the same offsets and counts, nothing else; with
 // onlyFirst, the first read alone.
-void Floor(benchmark::State& state, bool onlyFirst)
+void Floor(benchmark::State& state, const Files& files, bool onlyFirst)
 {
     uint64_t bytes = 0;
     size_t index = 0;
@@ -114,8 +132,15 @@ void Floor(benchmark::State& state, bool onlyFirst)
     state.counters["bytes_per_file"] = double(bytes) / double(state.iterations());
 }
 
-void FloorSameCalls(benchmark::State& state) { Floor(state, false); }
-void FloorOneBlock(benchmark::State& state) { Floor(state, true); }
+void FloorSameCalls(benchmark::State& state, const Files* over) { Floor(state, *over, false); }
+void FloorOneBlock(benchmark::State& state, const Files* over) { Floor(state, *over, true); }
+
+void RegisterAll(const std::string& suffix, const Files* over)
+{
+    benchmark::RegisterBenchmark(("PindleProbe" + suffix).c_str(), PindleProbe, over);
+    benchmark::RegisterBenchmark(("FloorSameCalls" + suffix).c_str(), FloorSameCalls, over);
+    benchmark::RegisterBenchmark(("FloorOneBlock" + suffix).c_str(), FloorOneBlock, over);
+}
 
 }  // namespace
 
@@ -128,7 +153,7 @@ int main(int argc, char** argv)
     std::ifstream list(argv[1]);
     for (std::string path; std::getline(list, path);)
         if (!path.empty())
-            files.push_back({path, {}});
+            files.push_back({path, NameOf(path), {}});
     if (files.empty()) {
         std::fprintf(stderr, "probe_bench: no files in %s\n", argv[1]);
         return 2;
@@ -138,7 +163,7 @@ int main(int argc, char** argv)
     std::vector<uint64_t> delivered;
     for (FileReads& file : files) {
         uint64_t bytes = 0;
-        sizes.push_back(ProbeFile(file.path, bytes, &file.reads));
+        sizes.push_back(ProbeFile(file, bytes, &file.reads));
         delivered.push_back(bytes);
     }
     std::string mode = argc > 2 ? argv[2] : "";
@@ -159,9 +184,11 @@ int main(int argc, char** argv)
     }
     argv[1] = argv[0];
     int benchmarkArgc = argc - 1;
-    benchmark::RegisterBenchmark("PindleProbe", PindleProbe);
-    benchmark::RegisterBenchmark("FloorSameCalls", FloorSameCalls);
-    benchmark::RegisterBenchmark("FloorOneBlock", FloorOneBlock);
+    for (const FileReads& file : files)
+        filesByFormat[FormatOf(file.path)].push_back(file);
+    RegisterAll("", &files);
+    for (const auto& format : filesByFormat)
+        RegisterAll("/" + format.first, &format.second);
     benchmark::Initialize(&benchmarkArgc, argv + 1);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -21,6 +21,8 @@ struct Brands {
 };
 
 // The ftyp box first, with avif or avis as its major or a compatible brand.
+// The brands are viewed a block at a time; one not all in the file fails the
+// test, as a cut ftyp does.
 bool ReadBrands(HeaderBlock& block, IsoBox& ftyp, Brands& brands)
 {
     if (!ReadIsoBox(block, 0, topLevelEnd, ftyp) || !ftyp.Is("ftyp") || ftyp.end - ftyp.dataAt < 8)
@@ -30,12 +32,20 @@ bool ReadBrands(HeaderBlock& block, IsoBox& ftyp, Brands& brands)
         return false;
     brands.majorAvif = brands.avif = Is(major, "avif");
     brands.majorAvis = brands.avis = Is(major, "avis");
-    for (uint64_t at = ftyp.dataAt + 8; at + 4 <= ftyp.end && at < ftyp.dataAt + 4 * maxWalkSteps; at += 4) {
-        const unsigned char* brand = block.At(at, 4);
-        if (!brand)
+    const uint64_t start = ftyp.dataAt + 8;
+    const uint64_t listedEnd = start + (ftyp.end - start) / 4 * 4;
+    const uint64_t boundEnd = ftyp.dataAt + 4 * uint64_t(maxWalkSteps);  // the walk bound, counted from the major brand
+    const uint64_t end = listedEnd < boundEnd ? listedEnd : boundEnd;
+    const uint64_t chunkLength = HeaderBlock::capacity;  // a whole number of brands
+    for (uint64_t at = start; at < end; at += chunkLength) {
+        const size_t length = size_t(end - at < chunkLength ? end - at : chunkLength);
+        const unsigned char* list = block.At(at, length);
+        if (!list)
             return false;
-        brands.avif = brands.avif || Is(brand, "avif");
-        brands.avis = brands.avis || Is(brand, "avis");
+        for (size_t brand = 0; brand < length; brand += 4) {
+            brands.avif = brands.avif || Is(list + brand, "avif");
+            brands.avis = brands.avis || Is(list + brand, "avis");
+        }
     }
     return brands.avif || brands.avis;
 }
@@ -66,16 +76,29 @@ bool ReadFullBox(HeaderBlock& block, const IsoBox& box, FullBox& full)
     return true;
 }
 
+// A full box's version and flags and the number after them, in one view: 16
+// bits in version 0, 32 after. False when the box or the file ends first.
+bool ReadFullBoxNumber(HeaderBlock& block, const IsoBox& box, FullBox& full, uint32_t& number)
+{
+    const uint64_t length = box.end - box.dataAt;
+    const unsigned char* bytes = length >= 6 ? block.At(box.dataAt, 6) : nullptr;
+    if (bytes && bytes[0] != 0)
+        bytes = length >= 8 ? block.At(box.dataAt, 8) : nullptr;
+    if (!bytes)
+        return false;
+    full = {bytes[0], BigEndian32(bytes) & 0xFFFFFF};
+    number = full.version == 0 ? BigEndian16(bytes + 4) : BigEndian32(bytes + 4);
+    return true;
+}
+
 // Whether iinf lists the item as an AV1 image or a grid of them.
 bool IsImageItem(HeaderBlock& block, const IsoBox& iinf, uint32_t item)
 {
     FullBox full;
-    if (!ReadFullBox(block, iinf, full))
-        return false;
-    uint64_t at = iinf.dataAt + 4;
     uint32_t count;
-    if (!ReadVersionedNumber(block, at, iinf.end, full.version, count))
+    if (!ReadFullBoxNumber(block, iinf, full, count))
         return false;
+    uint64_t at = iinf.dataAt + (full.version == 0 ? 6 : 8);
     IsoBox infe;
     for (uint32_t step = 0; step < count && step < maxWalkSteps && ReadIsoBox(block, at, iinf.end, infe); ++step) {
         at = infe.end;
@@ -105,13 +128,11 @@ struct Associations {
 // The primary item's property associations: its one entry in ipma.
 bool ReadAssociations(HeaderBlock& block, const IsoBox& ipma, uint32_t item, Associations& found)
 {
-    FullBox full;
-    if (!ReadFullBox(block, ipma, full))
+    const unsigned char* header = ipma.end - ipma.dataAt >= 8 ? block.At(ipma.dataAt, 8) : nullptr;
+    if (!header)
         return false;
-    const unsigned char* countField = ipma.end - ipma.dataAt >= 8 ? block.At(ipma.dataAt + 4, 4) : nullptr;
-    if (!countField)
-        return false;
-    const uint32_t entries = BigEndian32(countField);
+    const FullBox full = {header[0], BigEndian32(header) & 0xFFFFFF};
+    const uint32_t entries = BigEndian32(header + 4);
     const size_t width = full.flags & 1 ? 2 : 1;
     uint64_t at = ipma.dataAt + 8;
     for (uint32_t entry = 0; entry < entries && entry < maxWalkSteps; ++entry) {
@@ -128,24 +149,26 @@ bool ReadAssociations(HeaderBlock& block, const IsoBox& ipma, uint32_t item, Ass
         }
         if (found.count > 0)
             return false;  // a second entry for the item
-        for (size_t index = 0; index < associations; ++index, at += width) {
-            const unsigned char* bytes = at + width <= ipma.end ? block.At(at, width) : nullptr;
-            if (!bytes)
-                return false;
-            uint32_t value = width == 2 ? BigEndian16(bytes) : bytes[0];
-            uint32_t indexBits = width == 2 ? 0x7FFF : 0x7F;
+        // All of the item's associations in one view (at most 510 bytes).
+        const size_t length = associations * width;
+        const unsigned char* bytes = nullptr;
+        if (length > 0 && !(bytes = at + length <= ipma.end ? block.At(at, length) : nullptr))
+            return false;
+        const uint32_t indexBits = width == 2 ? 0x7FFF : 0x7F;
+        for (size_t offset = 0; offset < length; offset += width) {
+            uint32_t value = width == 2 ? BigEndian16(bytes + offset) : bytes[offset];
             found.list[found.count++] = {value & indexBits, (value & ~indexBits) != 0};
         }
+        at += length;
     }
     return true;
 }
 
-bool IsAnyOf(const IsoBox& box, const char* const* names, size_t count)
+// A box type as one number, so a property's type is one switch.
+constexpr uint32_t FourCc(const char (&name)[5])
 {
-    for (size_t index = 0; index < count; ++index)
-        if (box.Is(names[index]))
-            return true;
-    return false;
+    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 | uint32_t(uint8_t(name[2])) << 8 |
+           uint8_t(name[3]);
 }
 
 // What the primary item's properties do to its size.
@@ -157,13 +180,63 @@ struct ImageProperties {
     int32_t clap[8];  // width, height, horizontal and vertical offsets, each a fraction
 };
 
-// Walks ipco once, taking each box its associations name. clap, irot, imir,
-// a1op and lsel must be marked essential; only the properties decoders know
-// may be. False when a rule is broken or ipco is cut short.
+// One associated property box: false when its essential mark is wrong for
+// its type or its fields are cut short.
+bool ReadProperty(HeaderBlock& block, const IsoBox& box, const Association& association, size_t rank,
+                  ImageProperties& found)
+{
+    // clap, irot, imir, a1op and lsel must be marked essential; of the
+    // others, only the properties decoders know may be.
+    bool mustBeEssential = false, mayBeEssential = false;
+    switch (BigEndian32(box.type)) {
+    case FourCc("clap"):
+    case FourCc("irot"):
+    case FourCc("imir"):
+    case FourCc("a1op"):
+    case FourCc("lsel"):
+        mustBeEssential = true;
+        break;
+    case FourCc("ispe"):
+    case FourCc("pixi"):
+    case FourCc("av1C"):
+    case FourCc("colr"):
+    case FourCc("pasp"):
+    case FourCc("auxC"):
+    case FourCc("clli"):
+        mayBeEssential = true;
+        break;
+    default:
+        break;
+    }
+    if (association.essential ? !mustBeEssential && !mayBeEssential : mustBeEssential)
+        return false;
+    if (box.Is("ispe") && rank < found.ispeRank) {
+        const unsigned char* sizes = box.end - box.dataAt >= 12 ? block.At(box.dataAt + 4, 8) : nullptr;
+        if (!sizes)
+            return false;
+        found.ispeRank = rank;
+        found.width = BigEndian32(sizes);
+        found.height = BigEndian32(sizes + 4);
+    } else if (box.Is("irot")) {
+        const unsigned char* angle = box.end > box.dataAt ? block.At(box.dataAt, 1) : nullptr;
+        if (!angle || *angle > 3)
+            return false;
+        found.quarterTurn = (*angle & 3) == 1 || (*angle & 3) == 3;
+    } else if (box.Is("clap") && !found.clapFound) {
+        const unsigned char* fields = box.end - box.dataAt >= 32 ? block.At(box.dataAt, 32) : nullptr;
+        if (!fields)
+            return false;
+        for (int field = 0; field < 8; ++field)
+            found.clap[field] = int32_t(BigEndian32(fields + 4 * field));
+        found.clapFound = true;
+    }
+    return true;
+}
+
+// Walks ipco once, as far as the highest index associated, taking each box
+// its associations name. False when a rule is broken or ipco is cut short.
 bool ReadProperties(HeaderBlock& block, const IsoBox& ipco, const Associations& associations, ImageProperties& found)
 {
-    static const char* const mustBeEssential[] = {"clap", "irot", "imir", "a1op", "lsel"};
-    static const char* const mayBeEssential[] = {"ispe", "pixi", "av1C", "colr", "pasp", "auxC", "clli"};
     uint32_t highest = 0;
     for (size_t rank = 0; rank < associations.count; ++rank)
         if (associations.list[rank].index > highest)
@@ -173,34 +246,10 @@ bool ReadProperties(HeaderBlock& block, const IsoBox& ipco, const Associations& 
     for (uint32_t index = 1; index <= highest; ++index, at = box.end) {
         if (!ReadIsoBox(block, at, ipco.end, box))
             return false;
-        for (size_t rank = 0; rank < associations.count; ++rank) {
-            const Association& association = associations.list[rank];
-            if (association.index != index)
-                continue;
-            bool must = IsAnyOf(box, mustBeEssential, 5);
-            if (must != association.essential && (must || !IsAnyOf(box, mayBeEssential, 7)))
+        for (size_t rank = 0; rank < associations.count; ++rank)
+            if (associations.list[rank].index == index &&
+                !ReadProperty(block, box, associations.list[rank], rank, found))
                 return false;
-            if (box.Is("ispe") && rank < found.ispeRank) {
-                const unsigned char* sizes = box.end - box.dataAt >= 12 ? block.At(box.dataAt + 4, 8) : nullptr;
-                if (!sizes)
-                    return false;
-                found.ispeRank = rank;
-                found.width = BigEndian32(sizes);
-                found.height = BigEndian32(sizes + 4);
-            } else if (box.Is("irot")) {
-                const unsigned char* angle = box.end > box.dataAt ? block.At(box.dataAt, 1) : nullptr;
-                if (!angle || *angle > 3)
-                    return false;
-                found.quarterTurn = (*angle & 3) == 1 || (*angle & 3) == 3;
-            } else if (box.Is("clap") && !found.clapFound) {
-                const unsigned char* fields = box.end - box.dataAt >= 32 ? block.At(box.dataAt, 32) : nullptr;
-                if (!fields)
-                    return false;
-                for (int field = 0; field < 8; ++field)
-                    found.clap[field] = int32_t(BigEndian32(fields + 4 * field));
-                found.clapFound = true;
-            }
-        }
     }
     return true;
 }
@@ -270,42 +319,50 @@ bool IsAvif(HeaderBlock& block)
 // The item data that browsers also wait for is not looked at.
 ImageSize ReadAvifSize(HeaderBlock& block)
 {
-    IsoBox ftyp, moov, meta, trak;
+    IsoBox ftyp, trak;
     Brands brands;
     if (!ReadBrands(block, ftyp, brands))
         return noImageSize;
-    const bool moovFound = FindIsoBox(block, ftyp.end, topLevelEnd, "moov", moov);
-    const bool metaFound = FindIsoBox(block, ftyp.end, topLevelEnd, "meta", meta);
+    // One walk over the top level; moov matters only when avis is a brand.
+    static const char* const topTypes[] = {"meta", "moov"};
+    IsoBox top[2];
+    bool topFound[2];
+    FindIsoBoxes(block, ftyp.end, topLevelEnd, topTypes, brands.avis ? 2 : 1, top, topFound);
+    const IsoBox &meta = top[0], &moov = top[1];
+    const bool metaFound = topFound[0], moovFound = brands.avis && topFound[1];
     if ((brands.avis && !moovFound) || (brands.avif && !metaFound))
         return noImageSize;
     if (brands.majorAvis ||
         (brands.avis && !brands.majorAvif && FindIsoBox(block, moov.dataAt, moov.end, "trak", trak)))
         return ReadTrackSize(block, moov);
 
-    IsoBox hdlr, pitm, iinf, iprp, ipco, ipma;
     FullBox full;
     if (!metaFound || !ReadFullBox(block, meta, full))
         return noImageSize;
-    const uint64_t children = meta.dataAt + 4;
+    // One walk over meta's children notes where each box is, then each is read.
+    static const char* const metaTypes[] = {"hdlr", "pitm", "iinf", "iprp"};
+    IsoBox children[4];
+    bool childFound[4];
+    FindIsoBoxes(block, meta.dataAt + 4, meta.end, metaTypes, 4, children, childFound);
+    const IsoBox &hdlr = children[0], &pitm = children[1], &iinf = children[2], &iprp = children[3];
     const unsigned char* handler = nullptr;
-    if (FindIsoBox(block, children, meta.end, "hdlr", hdlr) && hdlr.end - hdlr.dataAt >= 12)
+    if (childFound[0] && hdlr.end - hdlr.dataAt >= 12)
         handler = block.At(hdlr.dataAt + 8, 4);
     if (!handler || !Is(handler, "pict"))
         return noImageSize;
     uint32_t item;
-    uint64_t itemAt;
-    if (!FindIsoBox(block, children, meta.end, "pitm", pitm) || !ReadFullBox(block, pitm, full) ||
-        !ReadVersionedNumber(block, itemAt = pitm.dataAt + 4, pitm.end, full.version, item))
+    if (!childFound[1] || !ReadFullBoxNumber(block, pitm, full, item))
         return noImageSize;
-    if (!FindIsoBox(block, children, meta.end, "iinf", iinf) || !IsImageItem(block, iinf, item))
+    if (!childFound[2] || !IsImageItem(block, iinf, item) || !childFound[3])
         return noImageSize;
+    static const char* const propertyTypes[] = {"ipco", "ipma"};
+    IsoBox property[2];
+    bool propertyFound[2];
+    FindIsoBoxes(block, iprp.dataAt, iprp.end, propertyTypes, 2, property, propertyFound);
     Associations associations;
     ImageProperties properties;
-    if (!FindIsoBox(block, children, meta.end, "iprp", iprp) ||
-        !FindIsoBox(block, iprp.dataAt, iprp.end, "ipco", ipco) ||
-        !FindIsoBox(block, iprp.dataAt, iprp.end, "ipma", ipma) ||
-        !ReadAssociations(block, ipma, item, associations) || !ReadProperties(block, ipco, associations, properties) ||
-        properties.ispeRank == maxAssociations)
+    if (!propertyFound[0] || !propertyFound[1] || !ReadAssociations(block, property[1], item, associations) ||
+        !ReadProperties(block, property[0], associations, properties) || properties.ispeRank == maxAssociations)
         return noImageSize;
     ImageSize size = LimitedSize(properties.width, properties.height);
     if (size.width < 0)

@@ -13,8 +13,6 @@ const uint64_t largeHeaderLength = 16;
 
 }  // namespace
 
-bool IsoBox::Is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
-
 bool ReadIsoBox(HeaderBlock& block, uint64_t position, uint64_t parentEnd, IsoBox& box)
 {
     if (position > parentEnd || parentEnd - position < headerLength)
@@ -49,4 +47,23 @@ bool FindIsoBox(HeaderBlock& block, uint64_t start, uint64_t end, const char* ty
         position = box.end;
     }
     return false;
+}
+
+void FindIsoBoxes(HeaderBlock& block, uint64_t start, uint64_t end, const char* const* types, size_t count,
+                  IsoBox* boxes, bool* found)
+{
+    for (size_t index = 0; index < count; ++index)
+        found[index] = false;
+    size_t left = count;
+    uint64_t position = start;
+    IsoBox box;
+    for (uint32_t step = 0; left > 0 && step < maxWalkSteps && ReadIsoBox(block, position, end, box); ++step) {
+        for (size_t index = 0; index < count; ++index)
+            if (!found[index] && box.Is(types[index])) {
+                boxes[index] = box;
+                found[index] = true;
+                --left;
+            }
+        position = box.end;
+    }
 }

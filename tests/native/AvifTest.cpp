@@ -137,6 +137,26 @@ std::vector<FormatCase> AvifCases()
         {"still", StillFile({}), 40, 30},
         {"major heic, compatible avif", StillFile(With([](Still& s) { s.major = "heic"; })), 40, 30},
         {"major avif alone", StillFile(With([](Still& s) { s.compatible = {}; })), 40, 30},
+        {"avif listed after 4 KiB of other brands", StillFile(With([](Still& s) {
+             s.major = "mif1";
+             s.compatible = std::vector<std::string>(1100, "miaf");
+             s.compatible.push_back("avif");
+         })), 40, 30},
+        {"avis listed after 4 KiB of other brands, no moov", StillFile(With([](Still& s) {
+             s.compatible = std::vector<std::string>(1100, "miaf");
+             s.compatible.push_back("avis");
+         })), -1, -1},
+        // The brand walk counts the major brand and the minor version too.
+        {"avif the last brand the walk takes", StillFile(With([](Still& s) {
+             s.major = "mif1";
+             s.compatible = std::vector<std::string>(maxWalkSteps - 3, "miaf");
+             s.compatible.push_back("avif");
+         })), 40, 30},
+        {"avif one brand past the walk", StillFile(With([](Still& s) {
+             s.major = "mif1";
+             s.compatible = std::vector<std::string>(maxWalkSteps - 2, "miaf");
+             s.compatible.push_back("avif");
+         })), -1, -1},
         {"mif1 and miaf only", StillFile(With([](Still& s) { s.major = "mif1"; s.compatible = {"miaf"}; })), -1, -1},
         {"heic only", StillFile(With([](Still& s) { s.major = "heic"; s.compatible = {"mif1", "heic"}; })), -1, -1},
         {"ftyp not first", Join({Box("free", {}), StillFile({})}), -1, -1},
