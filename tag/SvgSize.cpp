@@ -372,10 +372,10 @@ bool SameLetters(const char* at, size_t length, const char* word)
 }
 
 // The absolute units and their px factors; the units whose size the font
-// decides.
-const char* const absoluteUnits[] = {"", "px", "in", "cm", "mm", "q", "pt", "pc"};
+// decides. Word tables are arrays of chars, which need no relocations.
+const char absoluteUnits[][3] = {"", "px", "in", "cm", "mm", "q", "pt", "pc"};
 const double absolutePx[] = {1, 1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
-const char* const fontUnits[] = {"ex", "ch", "lh", "rlh", "cap", "ic", "rex", "rch", "rcap", "ric"};
+const char fontUnits[][5] = {"ex", "ch", "lh", "rlh", "cap", "ic", "rex", "rch", "rcap", "ric"};
 
 // vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
 // an image has no viewport of its own, so they are 0.
@@ -387,7 +387,7 @@ bool IsViewportUnit(const char* at, const char* end)
         if (rest == end || Lower(*rest++) != 'v')
             return false;
     }
-    static const char* const units[] = {"w", "h", "i", "b", "min", "max"};
+    static const char units[][4] = {"w", "h", "i", "b", "min", "max"};
     for (const char* unit : units)
         if (SameLetters(rest, end - rest, unit))
             return true;
@@ -545,7 +545,7 @@ Length ParseLength(const char* text, double fontSize)
 // is cut off in place for the CSS code, which reads up to a NUL.
 double ApplyFontSize(char* start, char* end, double fontSize)
 {
-    static const char* const keywords[] = {"xx-small", "x-small",  "small",     "medium", "large",
+    static const char keywords[][10] = {"xx-small", "x-small",  "small",     "medium", "large",
                                            "x-large",  "xx-large", "xxx-large", "larger", "smaller"};
     static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
     while (start < end && IsCssBlank(*start))
@@ -938,7 +938,7 @@ private:
     // standalone if given, in that order. The encoding is not followed.
     bool SkipDeclaration()
     {
-        static const char* const names[] = {"version", "encoding", "standalone"};
+        static const char names[][11] = {"version", "encoding", "standalone"};
         int next = 0;
         for (;;) {
             bool blank = text.SkipBlanks();
