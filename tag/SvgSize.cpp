@@ -301,8 +301,10 @@ double DecimalValue(const char* at, const char* end)
         bool minus = *++at == '-';
         at += *at == '-' || *at == '+';
         long power = 0;
-        for (; at < end; ++at)
-            power = power < 100000 ? power * 10 + (*at - '0') : power;
+        for (; at < end; ++at) {
+            power = power * 10 + (*at - '0');
+            power = power < 100000 ? power : 100000;
+        }
         exponent += minus ? -power : power;
     }
     double value;
