@@ -1,10 +1,6 @@
 #include "SvgSize.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -63,7 +59,9 @@ long CharCode(const char* at, const char* end)
         int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
         if (digit < 0)
             return -1;
-        code = std::min<long>(code * (hex ? 16 : 10) + digit, 0x110000);
+        code = code * (hex ? 16 : 10) + digit;
+        if (code > 0x110000)
+            code = 0x110000;
     }
     return code;
 }
@@ -85,17 +83,57 @@ bool IsNameChar(long c)
            (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
 }
 
-void AppendUtf8(std::string& text, long c)
+// c as UTF-8 at out; returns the end.
+char* PutUtf8(char* out, long c)
 {
     if (c < 0x80) {
-        text += char(c);
-        return;
+        *out++ = char(c);
+        return out;
     }
     int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-    text += char((0xF00 >> tail) | (c >> (6 * tail)));
+    *out++ = char((0xF00 >> tail) | (c >> (6 * tail)));
     while (tail--)
-        text += char(0x80 | ((c >> (6 * tail)) & 0x3F));
+        *out++ = char(0x80 | ((c >> (6 * tail)) & 0x3F));
+    return out;
 }
+
+// Text in an array the reader holds, kept NUL-terminated: nothing is
+// allocated. What does not fit is dropped and sets full.
+class TextBuffer {
+public:
+    TextBuffer(char* data, size_t capacity) : data(data), capacity(capacity) { *data = 0; }
+
+    void Add(char c)
+    {
+        if (size + 1 < capacity)
+            data[size++] = c, data[size] = 0;
+        else
+            full = true;
+    }
+    void AddUtf8(long c)
+    {
+        char bytes[4];
+        for (char* at = bytes, *end = PutUtf8(bytes, c); at < end; ++at)
+            Add(*at);
+    }
+    void Add(const char* text)
+    {
+        while (*text)
+            Add(*text++);
+    }
+    void CutTo(size_t length)
+    {
+        size = length;
+        data[size] = 0;
+        full = false;
+    }
+    bool Is(const char* text) const { return !full && std::strcmp(data, text) == 0; }
+
+    char* const data;
+    const size_t capacity;
+    size_t size = 0;
+    bool full = false;
+};
 
 // Characters decoded by the BOM's encoding (UTF-8 without one), with one of
 // lookahead. A byte sequence that does not decode to an XML character ends
@@ -215,12 +253,13 @@ struct Attribute {
 // The root start tag: its name, then each attribute's name and value, each
 // ending in a NUL (XML text holds none).
 struct RootTag {
-    std::string text;
+    char bytes[maxSvgRootTag + 1];
+    TextBuffer text{bytes, sizeof bytes};
     Attribute attributes[maxSvgAttributes];
     size_t count = 0;
 
-    const char* Name(const Attribute& attribute) const { return text.c_str() + attribute.name; }
-    const char* Value(const Attribute& attribute) const { return text.c_str() + attribute.value; }
+    char* Name(const Attribute& attribute) const { return text.data + attribute.name; }
+    char* Value(const Attribute& attribute) const { return text.data + attribute.value; }
 };
 
 // A CSS length's value: px, a size of its own that fonts decide (ex, ch,
@@ -262,8 +301,10 @@ double DecimalValue(const char* at, const char* end)
         bool minus = *++at == '-';
         at += *at == '-' || *at == '+';
         long power = 0;
-        for (; at < end; ++at)
-            power = std::min(power * 10 + (*at - '0'), 100000L);
+        for (; at < end; ++at) {
+            power = power * 10 + (*at - '0');
+            power = power < 100000 ? power : 100000;
+        }
         exponent += minus ? -power : power;
     }
     double value;
@@ -333,10 +374,10 @@ bool SameLetters(const char* at, size_t length, const char* word)
 }
 
 // The absolute units and their px factors; the units whose size the font
-// decides.
-const char* const absoluteUnits[] = {"", "px", "in", "cm", "mm", "q", "pt", "pc"};
+// decides. Word tables are arrays of chars, which need no relocations.
+const char absoluteUnits[][3] = {"", "px", "in", "cm", "mm", "q", "pt", "pc"};
 const double absolutePx[] = {1, 1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
-const char* const fontUnits[] = {"ex", "ch", "lh", "rlh", "cap", "ic", "rex", "rch", "rcap", "ric"};
+const char fontUnits[][5] = {"ex", "ch", "lh", "rlh", "cap", "ic", "rex", "rch", "rcap", "ric"};
 
 // vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
 // an image has no viewport of its own, so they are 0.
@@ -348,7 +389,8 @@ bool IsViewportUnit(const char* at, const char* end)
         if (rest == end || Lower(*rest++) != 'v')
             return false;
     }
-    for (const char* unit : {"w", "h", "i", "b", "min", "max"})
+    static const char units[][4] = {"w", "h", "i", "b", "min", "max"};
+    for (const char* unit : units)
         if (SameLetters(rest, end - rest, unit))
             return true;
     return false;
@@ -491,7 +533,7 @@ Length ParseLength(const char* text, double fontSize)
     bool plain = false;
     if (StartsWith(at, "calc(")) {
         CalcValue value;
-        if (ReadCalcTerm(at, fontSize, 0, value) && std::isfinite(value.value))
+        if (ReadCalcTerm(at, fontSize, 0, value) && __builtin_isfinite(value.value))
             length = {value.fontBound ? Length::fontBound : Length::known, value.value};
     } else if (!ReadDimension(at, fontSize, length, plain)) {
         return {Length::none, 0};
@@ -501,10 +543,11 @@ Length ParseLength(const char* text, double fontSize)
     return length;
 }
 
-// One font-size value, [start, end) trimmed, over the size so far.
-double ApplyFontSize(const char* start, const char* end, double fontSize)
+// One font-size value, [start, end) trimmed, over the size so far. The value
+// is cut off in place for the CSS code, which reads up to a NUL.
+double ApplyFontSize(char* start, char* end, double fontSize)
 {
-    static const char* const keywords[] = {"xx-small", "x-small",  "small",     "medium", "large",
+    static const char keywords[][10] = {"xx-small", "x-small",  "small",     "medium", "large",
                                            "x-large",  "xx-large", "xxx-large", "larger", "smaller"};
     static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
     while (start < end && IsCssBlank(*start))
@@ -514,7 +557,10 @@ double ApplyFontSize(const char* start, const char* end, double fontSize)
     for (int i = 0; i < 10; ++i)
         if (SameLetters(start, end - start, keywords[i]))
             return keywordPx[i];
-    Length length = ParseLength(std::string(start, end).c_str(), 16);
+    char after = *end;
+    *end = 0;
+    Length length = ParseLength(start, 16);
+    *end = after;
     if (length.kind == Length::fontBound)
         return -1;
     if ((length.kind == Length::percent || length.kind == Length::known) && length.px >= 0)
@@ -525,15 +571,16 @@ double ApplyFontSize(const char* start, const char* end, double fontSize)
 // The root's font size for em and rem: its font-size attribute, overridden
 // by a font-size in its style attribute; 16 when neither gives one, -1 when
 // the one given depends on the font.
-double FontSizeOf(const char* attribute, const char* style)
+double FontSizeOf(char* attribute, char* style)
 {
     double fontSize = attribute ? ApplyFontSize(attribute, attribute + std::strlen(attribute), 16) : 16;
-    for (const char* at = style; at && *at;) {
-        const char* end = at + std::strcspn(at, ";");
-        const char* colon = at + std::strcspn(at, ":");
+    for (char* at = style; at && *at;) {
+        char* end = at + std::strcspn(at, ";");
+        char* colon = at + std::strcspn(at, ":");
         colon = colon < end ? colon : end;
-        const char* nameEnd = colon;
-        at = SkipCssBlanks(at);
+        char* nameEnd = colon;
+        while (IsCssBlank(*at))
+            ++at;
         while (nameEnd > at && IsCssBlank(nameEnd[-1]))
             --nameEnd;
         if (colon < end && at < nameEnd && SameLetters(at, nameEnd - at, "font-size"))
@@ -551,7 +598,7 @@ int32_t LayoutRound(float px)
         return 0;
     if (px >= 33554428.0f)
         return 33554428;
-    return (int32_t(std::floor(px * 64.0f)) + 32) >> 6;
+    return (int32_t(px * 64.0f) + 32) >> 6;  // truncating a positive value floors it
 }
 
 // viewBox: four numbers, whitespace and at most one comma between, a
@@ -590,7 +637,7 @@ bool IsNoneAspect(const char* text)
 
 // The value of the attribute named start followed by the first count
 // characters of rest, or null.
-const char* Find(const RootTag& tag, const char* start, const char* rest = "", size_t count = 0)
+char* Find(const RootTag& tag, const char* start, const char* rest = "", size_t count = 0)
 {
     size_t length = std::strlen(start);
     for (size_t i = 0; i < tag.count; ++i) {
@@ -621,7 +668,7 @@ bool HasPrefix(const char* name, const char* colon, const char* prefix)
     return colon && size_t(colon - name) == length && std::strncmp(name, prefix, length) == 0;
 }
 
-ImageSize SizeFromAttributes(const RootTag& attributes)
+ImageSize SizeFromAttributes(RootTag& attributes)
 {
     ImageSize none = {noSide, noSide};
     double fontSize = FontSizeOf(Find(attributes, "font-size"), Find(attributes, "style"));
@@ -635,7 +682,7 @@ ImageSize SizeFromAttributes(const RootTag& attributes)
     }
     int32_t rounded[2];
     for (int i = 0; i < 2; ++i)
-        rounded[i] = sides[i].kind == Length::known ? LayoutRound(float(std::max(sides[i].px, 0.0))) : noSide;
+        rounded[i] = sides[i].kind == Length::known ? LayoutRound(float(sides[i].px)) : noSide;
     if (sides[0].kind != Length::none && sides[1].kind != Length::none)
         return {rounded[0], rounded[1]};
     if (sides[0].kind == Length::none && sides[1].kind == Length::none)
@@ -653,7 +700,7 @@ ImageSize SizeFromAttributes(const RootTag& attributes)
     }
     if (sides[given].kind != Length::known)
         return none;
-    float side = float(std::max(sides[given].px, 0.0));
+    float side = float(sides[given].px < 0 ? 0 : sides[given].px);
     float other = side * box[1 - given] / box[given];
     return given == 0 ? ImageSize{rounded[0], LayoutRound(other)} : ImageSize{LayoutRound(other), rounded[1]};
 }
@@ -684,7 +731,7 @@ public:
         ImageSize none = {noSide, noSide};
         if (!SkipProlog() || !ReadRootTag())
             return none;
-        const char* name = tag.text.c_str();
+        const char* name = tag.text.data;
         const char* colon = std::strchr(name, ':');
         if (!IsQualifiedName(name, colon) || !NamespacesHold())
             return none;
@@ -695,7 +742,7 @@ public:
     }
 
 private:
-    bool ReadName(std::string* name)
+    bool ReadName(TextBuffer* name)
     {
         if (!IsNameStart(text.Peek()))
             return false;
@@ -705,7 +752,7 @@ private:
                 return false;
             long c = text.Take();
             if (name)
-                AppendUtf8(*name, c);
+                name->AddUtf8(c);
         }
         return true;
     }
@@ -713,7 +760,7 @@ private:
     // A name that is only looked at, read into word.
     bool ReadWord()
     {
-        word.clear();
+        word.CutTo(0);
         return ReadName(&word);
     }
 
@@ -747,7 +794,7 @@ private:
         }
     }
 
-    bool ReadQuoted(std::string* value, size_t limit)
+    bool ReadQuoted(TextBuffer* value)
     {
         long quote = text.Take();
         if (quote != '"' && quote != '\'')
@@ -758,23 +805,22 @@ private:
                 return false;
             if (c == quote)
                 return true;
-            if (value && value->size() < limit)
-                AppendUtf8(*value, c);
-            else
-                value = nullptr;
+            if (value)
+                value->AddUtf8(c);
         }
     }
 
     bool ReadExternalId()
     {
         if (text.Peek() == 'S')
-            return text.EatWord("SYSTEM") && text.SkipBlanks() && ReadQuoted(nullptr, 0);
-        return text.EatWord("PUBLIC") && text.SkipBlanks() && ReadQuoted(nullptr, 0) && text.SkipBlanks() &&
-               ReadQuoted(nullptr, 0);
+            return text.EatWord("SYSTEM") && text.SkipBlanks() && ReadQuoted(nullptr);
+        return text.EatWord("PUBLIC") && text.SkipBlanks() && ReadQuoted(nullptr) && text.SkipBlanks() &&
+               ReadQuoted(nullptr);
     }
 
     // After "<!ENTITY": keeps a general entity's literal value, first
-    // declaration winning, while the entity text stays within its bound.
+    // declaration winning, while it fits in the entity text. It is read in
+    // after the ones kept and dropped again when it is not kept.
     bool ReadEntity()
     {
         if (!text.SkipBlanks())
@@ -782,44 +828,49 @@ private:
         bool parameter = text.Eat('%');
         if (parameter && !text.SkipBlanks())
             return false;
-        std::string name, value;
-        if (!ReadName(&name) || !text.SkipBlanks())
+        size_t start = entities.size;
+        if (!ReadName(&entities) || !text.SkipBlanks())
             return false;
-        std::string& literal = word;
-        literal.clear();
+        entities.Add('\0');
+        size_t valueStart = entities.size;
         if (text.Peek() == '"' || text.Peek() == '\'') {
-            if (!ReadQuoted(&literal, maxSvgEntityText + 1) || literal.find('%') != std::string::npos)
+            char* value = entities.data + valueStart;
+            if (!ReadQuoted(&entities) || std::strchr(value, '%'))
                 return false;
-            for (const char* at = literal.c_str(); *at; ++at) {
+            // Character references decode in place: none is shorter than
+            // the UTF-8 it stands for.
+            char* out = value;
+            for (const char* at = value; *at && !entities.full; ++at) {
                 const char* end = std::strchr(at, ';');
                 if (at[0] != '&' || at[1] != '#' || !end) {
-                    value += *at;
+                    *out++ = *at;
                     continue;
                 }
                 long code = CharCode(at + 1, end);
                 if (!IsXmlChar(code))
                     return false;
-                AppendUtf8(value, code);
+                out = PutUtf8(out, code);
                 at = end;
             }
+            if (!entities.full)
+                entities.CutTo(out - entities.data);
         } else {
             // Its text is in another file, which is not read: a reference to
             // it stays "&", which no length or namespace takes.
-            value = "&";
             if (!ReadExternalId())
                 return false;
             if (text.SkipBlanks() && text.Peek() == 'N' &&
                 !(text.EatWord("NDATA") && text.SkipBlanks() && ReadName(nullptr)))
                 return false;
+            entities.Add('&');
         }
         text.SkipBlanks();
         if (!text.Eat('>'))
             return false;
-        size_t used = name.size() + literal.size();
-        if (!parameter && !FindEntity(name) && entityText + used <= maxSvgEntityText) {
-            entityText += used;
-            entities.append(name.c_str(), name.size() + 1).append(value.c_str(), value.size() + 1);
-        }
+        entities.Add('\0');
+        if (parameter || entities.full || FindEntity(entities.data + start))
+            entities.CutTo(start);
+        kept = entities.size;
         return true;
     }
 
@@ -848,18 +899,18 @@ private:
             }
             if (!ReadWord())
                 return false;
-            if (word == "ENTITY") {
+            if (word.Is("ENTITY")) {
                 if (!ReadEntity())
                     return false;
                 continue;
             }
-            if (word != "ELEMENT" && word != "ATTLIST" && word != "NOTATION")
+            if (!word.Is("ELEMENT") && !word.Is("ATTLIST") && !word.Is("NOTATION"))
                 return false;
             // Up to '>' outside quotes.
             for (;;) {
                 long c = text.Peek();
                 if (c == '"' || c == '\'') {
-                    if (!ReadQuoted(nullptr, 0))
+                    if (!ReadQuoted(nullptr))
                         return false;
                 } else if (c == endOfText || c == '<') {
                     return false;
@@ -889,7 +940,7 @@ private:
     // standalone if given, in that order. The encoding is not followed.
     bool SkipDeclaration()
     {
-        static const char* const names[] = {"version", "encoding", "standalone"};
+        static const char names[][11] = {"version", "encoding", "standalone"};
         int next = 0;
         for (;;) {
             bool blank = text.SkipBlanks();
@@ -897,7 +948,7 @@ private:
                 return next > 0 && text.Eat('>');
             if (!blank || !ReadWord())
                 return false;
-            while (next < 3 && word != names[next]) {
+            while (next < 3 && !word.Is(names[next])) {
                 if (next == 0)
                     return false;
                 ++next;
@@ -908,8 +959,8 @@ private:
             if (!text.Eat('='))
                 return false;
             text.SkipBlanks();
-            word.clear();
-            if (!ReadQuoted(&word, maxName + 1) || word.size() > maxName || !IsDeclarationValue(next - 1, word.c_str()))
+            word.CutTo(0);
+            if (!ReadQuoted(&word) || word.full || !IsDeclarationValue(next - 1, word.data))
                 return false;
         }
     }
@@ -927,8 +978,8 @@ private:
             if (text.Eat('?')) {
                 if (!ReadWord())
                     return false;
-                bool reserved = SameLetters(word.c_str(), word.size(), "xml");
-                if (reserved ? word != "xml" || !first || !SkipDeclaration() : !SkipPiBody())
+                bool reserved = SameLetters(word.data, word.size, "xml");
+                if (reserved ? !word.Is("xml") || !first || !SkipDeclaration() : !SkipPiBody())
                     return false;
             } else if (text.Eat('!')) {
                 bool comment = text.Eat('-');
@@ -945,7 +996,7 @@ private:
     }
 
     // A reference after '&' in an attribute value, appended to value.
-    bool ReadReference(std::string& value)
+    bool ReadReference(TextBuffer& value)
     {
         if (text.Eat('#')) {
             char reference[16] = {'#'};
@@ -955,20 +1006,20 @@ private:
             long code = CharCode(reference, reference + length);
             if (!text.Eat(';') || !IsXmlChar(code))
                 return false;
-            AppendUtf8(value, code);
+            value.AddUtf8(code);
             return true;
         }
         if (!ReadWord() || !text.Eat(';'))
             return false;
-        return ExpandEntity(word, value);
+        return !word.full && ExpandEntity(word.data, value);
     }
 
     // The text of the entity name, or null.
-    const char* FindEntity(const std::string& name) const
+    const char* FindEntity(const char* name) const
     {
-        for (const char* at = entities.c_str(); *at;) {
+        for (const char* at = entities.data; at < entities.data + kept;) {
             const char* replacement = at + std::strlen(at) + 1;
-            if (name == at)
+            if (std::strcmp(name, at) == 0)
                 return replacement;
             at = replacement + std::strlen(replacement) + 1;
         }
@@ -977,30 +1028,29 @@ private:
 
     // Chromium inserts an entity's text as declared (character references
     // already decoded), references to other entities left as they stand.
-    bool ExpandEntity(const std::string& name, std::string& value)
+    bool ExpandEntity(const char* name, TextBuffer& value)
     {
         static const char predefined[][5] = {"lt", "gt", "amp", "apos", "quot"};
         for (int i = 0; i < 5; ++i) {
-            if (name == predefined[i]) {
-                value += "<>&'\""[i];
+            if (std::strcmp(name, predefined[i]) == 0) {
+                value.Add("<>&'\""[i]);
                 return true;
             }
         }
         const char* replacement = FindEntity(name);
         for (const char* c = replacement; c && *c; ++c)
-            value += IsBlank((unsigned char)*c) ? ' ' : *c;
+            value.Add(IsBlank((unsigned char)*c) ? ' ' : *c);
         return replacement;
     }
 
-    // Appended to value, whose first start characters are not its own.
-    bool ReadAttributeValue(std::string& value, size_t start)
+    bool ReadAttributeValue(TextBuffer& value)
     {
         long quote = text.Take();
         if (quote != '"' && quote != '\'')
             return false;
         for (;;) {
             long c = text.Take();
-            if (c == endOfText || c == '<' || value.size() - start > maxSvgRootTag)
+            if (c == endOfText || c == '<' || value.full)
                 return false;
             if (c == quote)
                 return true;
@@ -1008,7 +1058,7 @@ private:
                 if (!ReadReference(value))
                     return false;
             } else {
-                AppendUtf8(value, IsBlank(c) ? ' ' : c);
+                value.AddUtf8(IsBlank(c) ? ' ' : c);
             }
         }
     }
@@ -1020,30 +1070,30 @@ private:
         uint64_t start = text.Taken();
         if (!ReadName(&tag.text))
             return false;
-        tag.text += '\0';
+        tag.text.Add('\0');
         for (;;) {
             if (text.Taken() - start > maxSvgRootTag)
                 return false;
             bool blank = text.SkipBlanks();
             if (text.Eat('>') || (text.Eat('/') && text.Eat('>')))
                 break;
-            Attribute attribute = {tag.text.size(), 0, nullptr, 0};
+            Attribute attribute = {tag.text.size, 0, nullptr, 0};
             if (!blank || !ReadName(&tag.text))
                 return false;
-            tag.text += '\0';
+            tag.text.Add('\0');
             text.SkipBlanks();
             if (!text.Eat('='))
                 return false;
             text.SkipBlanks();
-            attribute.value = tag.text.size();
-            if (!ReadAttributeValue(tag.text, attribute.value))
+            attribute.value = tag.text.size;
+            if (!ReadAttributeValue(tag.text))
                 return false;
-            tag.text += '\0';
+            tag.text.Add('\0');
             if (tag.count == maxSvgAttributes)
                 return false;
             tag.attributes[tag.count++] = attribute;
         }
-        return text.Taken() - start <= maxSvgRootTag;
+        return text.Taken() - start <= maxSvgRootTag && !tag.text.full;
     }
 
     // Every prefix bound on the root (xml aside), none bound to "", and no
@@ -1079,9 +1129,11 @@ private:
     }
 
     SvgText text;
-    std::string word;  // a name or value looked at once, until the next one
-    std::string entities;  // each entity's name and text, each ending in a NUL
-    size_t entityText = 0;
+    char wordBytes[maxName + 2];
+    TextBuffer word{wordBytes, sizeof wordBytes};  // a name or value looked at once, until the next one
+    char entityBytes[maxSvgEntityText + 1];
+    TextBuffer entities{entityBytes, sizeof entityBytes};  // each entity's name and text, each ending in a NUL
+    size_t kept = 0;  // how much of entities the ones kept take
     RootTag tag;
 };
 

@@ -7,13 +7,16 @@
 #pragma once
 #include "ImageProbe.h"
 
-// Reads on through the probe's block, one block at a time: memory stays
-// bounded whatever the prolog's length.
-// The root start tag may hold up to maxSvgRootTag characters and
-// maxSvgAttributes attributes, the DOCTYPE's entity names and values
-// maxSvgEntityText together; past them, -1.
+// Reads on through the probe's block, one block at a time, into arrays of
+// its own on the stack: memory stays bounded whatever the prolog's length,
+// and nothing is allocated.
+// The root start tag may hold up to maxSvgRootTag characters as written,
+// its names and values (references expanded, UTF-8, a NUL after each) as
+// many bytes, and maxSvgAttributes attributes. The DOCTYPE's entities are
+// kept while their names and values (UTF-8 as written, a NUL after each)
+// fit in maxSvgEntityText bytes together. Past them, -1.
 ImageSize ReadSvgSize(HeaderBlock& block);
 
-const unsigned maxSvgRootTag = 1u << 18;
+const unsigned maxSvgRootTag = 1u << 14;
 const unsigned maxSvgAttributes = 1024;
-const unsigned maxSvgEntityText = 1u << 14;
+const unsigned maxSvgEntityText = 1u << 12;

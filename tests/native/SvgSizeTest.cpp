@@ -363,6 +363,7 @@ TEST(SvgReads, ALongPrologIsReadOneBlockAfterAnother)
     }
 }
 
+// Each bound at its last size that fits and one past it.
 TEST(SvgLimits, TheRootStartTagAndTheEntitiesAreBounded)
 {
     std::string attributes = sized;
@@ -371,14 +372,28 @@ TEST(SvgLimits, TheRootStartTagAndTheEntitiesAreBounded)
     EXPECT_EQ(ProbeSvg(Svg(attributes)).width, 120);
     EXPECT_EQ(ProbeSvg(Svg(attributes + " b=\"\"")).width, -1);
 
-    std::string longValue(maxSvgRootTag - 200, 'v');
-    EXPECT_EQ(ProbeSvg(Svg(sized + " id=\"" + longValue + "\"")).width, 120);
-    EXPECT_EQ(ProbeSvg(Svg(sized + " id=\"" + longValue + longValue + "\"")).width, -1);
+    // Characters as written, from the name to the closing '>'.
+    std::string written = "svg xmlns=\"" + ns + "\" " + sized + ">";
+    std::string blanks(maxSvgRootTag - written.size(), ' ');
+    EXPECT_EQ(ProbeSvg(Svg(sized + blanks)).width, 120);
+    EXPECT_EQ(ProbeSvg(Svg(sized + blanks + " ")).width, -1);
 
-    std::string filler = "<!ENTITY f \"" + std::string(maxSvgEntityText - 20, 'f') + "\">";
+    // Names and values with references expanded, a NUL after each.
+    std::string entity(maxSvgEntityText / 2, 'e');
+    std::string doctype = "<!DOCTYPE svg [<!ENTITY e \"" + entity + "\">]>";
+    std::string references = "&e;&e;&e;";
+    std::string kept = std::string("svg") + '\0' + "xmlns" + '\0' + ns + '\0' + "width" + '\0' + "120" + '\0' +
+                       "height" + '\0' + "60" + '\0' + "id" + '\0';
+    std::string rest(maxSvgRootTag - kept.size() - 3 * entity.size() - 1, 'v');
+    EXPECT_EQ(ProbeSvg(Svg(sized + " id=\"" + references + rest + "\"", doctype)).width, 120);
+    EXPECT_EQ(ProbeSvg(Svg(sized + " id=\"" + references + rest + "v\"", doctype)).width, -1);
+
+    // Entity names and values as written, a NUL after each: f's and w's
+    // fill the text exactly.
+    std::string filler = "<!ENTITY f \"" + std::string(maxSvgEntityText - 9, 'f') + "\">";
     std::string entities = "<!DOCTYPE svg [" + filler + "<!ENTITY w \"120\">]>";
     EXPECT_EQ(ProbeSvg(Svg("width=\"&w;\" height=\"60\"", entities)).width, 120);
-    std::string tooMany = "<!DOCTYPE svg [" + filler + "<!ENTITY w \"00000000000000000120\">]>";
+    std::string tooMany = "<!DOCTYPE svg [" + filler + "<!ENTITY w \"0120\">]>";
     EXPECT_EQ(ProbeSvg(Svg("width=\"&w;\" height=\"60\"", tooMany)).width, -1);
 }
 
