@@ -15,14 +15,18 @@ const uint32_t maxChunkLength = 0x7FFFFFFF;
 const uint64_t firstChunkAt = 8;
 const uint64_t ihdrEnd = 33;  // signature, IHDR's length, type, 13 bytes and CRC
 
-// The CRC-32 a chunk ends with, over its type and data.
+// The CRC-32 a chunk ends with, over its type and data: four bits a step
+// from a table of 16, a quarter of the bitwise loop's work in 64 bytes.
 uint32_t ChunkCrc(const unsigned char* bytes, size_t count)
 {
+    static const uint32_t nibbleCrc[16] = {
+        0x00000000, 0x1DB71064, 0x3B6E20C8, 0x26D930AC, 0x76DC4190, 0x6B6B51F4, 0x4DB26158, 0x5005713C,
+        0xEDB88320, 0xF00F9344, 0xD6D6A3E8, 0xCB61B38C, 0x9B64C2B0, 0x86D3D2D4, 0xA00AE278, 0xBDBDF21C};
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t index = 0; index < count; ++index) {
         crc ^= bytes[index];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        crc = (crc >> 4) ^ nibbleCrc[crc & 15];
+        crc = (crc >> 4) ^ nibbleCrc[crc & 15];
     }
     return ~crc;
 }
