@@ -40,13 +40,9 @@ bool ReadIsoBox(HeaderBlock& block, uint64_t position, uint64_t parentEnd, IsoBo
 
 bool FindIsoBox(HeaderBlock& block, uint64_t start, uint64_t end, const char* type, IsoBox& box)
 {
-    uint64_t position = start;
-    for (uint32_t step = 0; step < maxWalkSteps && ReadIsoBox(block, position, end, box); ++step) {
-        if (box.Is(type))
-            return true;
-        position = box.end;
-    }
-    return false;
+    bool found;
+    FindIsoBoxes(block, start, end, &type, 1, &box, &found);
+    return found;
 }
 
 void FindIsoBoxes(HeaderBlock& block, uint64_t start, uint64_t end, const char* const* types, size_t count,
