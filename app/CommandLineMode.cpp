@@ -1,9 +1,9 @@
 #include "CommandLineMode.h"
 
 #include "../store/Clipboard.h"
-#include "../tag/ImageTag.h"
-#include "../ui/WarningBox.h"
 #include "../tag/LongPath.h"
+#include "../ui/WarningBox.h"
+#include "../win32/ImageTag.h"
 #include "CommandLine.h"
 
 namespace {
@@ -37,9 +37,9 @@ bool CutCommandLinePath(const char* commandLine, const wchar_t* wideCommandLine,
 
 void RunCommandLine(const CommandLinePath& cut, const char* templateText)
 {
-    ImageTag tag = MakeImageTag(cut.path.c_str(), cut.widePath.c_str(), templateText);
+    ImageTag tag = MakeImageTag(cut.path.c_str(), cut.widePath.c_str(), templateText, WarningBoxWords());
     if (tag.opened)
-        CopyToClipboard(tag.text.c_str(), tag.wideText.c_str());
+        CopyToClipboard(NULL, tag.text.c_str(), tag.wideText.c_str());
     else
         ShowOpenFailure(NULL, tag.failure);
 }

@@ -1,8 +1,8 @@
 #include "DropBatch.h"
 
 #include "../store/Clipboard.h"
-#include "../tag/AnsiText.h"
-#include "../tag/ImageTag.h"
+#include "../win32/AnsiText.h"
+#include "../win32/ImageTag.h"
 #include "DroppedNames.h"
 #include "WarningBox.h"
 
@@ -21,12 +21,13 @@ void RunBatch(HWND window, HDROP drop, const char* templateText, bool confirmOnC
     std::string batchText;
     std::wstring wideBatchText;
     bool allHeld = true;
+    const OpenFailureWords warningWords = WarningBoxWords();
     const std::vector<DroppedName> names = ReadDroppedNames(drop);
     for (const DroppedName& name : names) {
         // Only the confirmation box asks; the tag maker makes its own test.
         if (confirmOnCopy)
             allHeld = allHeld && IsHeldByCodePage(name.wide.c_str());
-        ImageTag tag = MakeImageTag(name.ansi.c_str(), name.wide.c_str(), templateText);
+        ImageTag tag = MakeImageTag(name.ansi.c_str(), name.wide.c_str(), templateText, warningWords);
         if (!tag.opened) {
             ShowOpenFailure(window, tag.failure);
             return;
@@ -36,7 +37,7 @@ void RunBatch(HWND window, HDROP drop, const char* templateText, bool confirmOnC
         wideBatchText += tag.wideText;
         wideBatchText += L"\r\n";
     }
-    if (!CopyToClipboard(batchText.c_str(), wideBatchText.c_str()) || !confirmOnCopy)
+    if (!CopyToClipboard(window, batchText.c_str(), wideBatchText.c_str()) || !confirmOnCopy)
         return;
     // A batch of held names shows exactly the bytes it copied; any other
     // shows the true names.

@@ -1,5 +1,7 @@
 #include "DroppedNames.h"
 
+#include "../win32/AnsiText.h"
+
 #include <shlobj.h>
 
 #include <cstring>
@@ -29,31 +31,6 @@ private:
     LockedBlock& operator=(const LockedBlock&);
 };
 
-// DragQueryFileA's form of a UTF-16 name: the system's default conversion
-// (best fit, then '?').
-std::string NarrowAsShell(const std::wstring& wide)
-{
-    if (wide.empty())
-        return std::string();
-    int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), NULL, 0, NULL, NULL);
-    std::string ansi(size_t(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &ansi[0], length, NULL, NULL);
-    return ansi;
-}
-
-// DragQueryFileW's form of an ANSI name: the code page's default reading.
-std::wstring WidenAsShell(const std::string& ansi)
-{
-    if (ansi.empty())
-        return std::wstring();
-    int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), NULL, 0);
-    std::wstring wide(size_t(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), &wide[0], length);
-    return wide;
-}
-
 // The units of a UTF-16 list, read bytewise: pFiles need not be even.
 wchar_t UnitAt(const unsigned char* list, size_t index)
 {
@@ -75,7 +52,7 @@ void ReadWideNames(const unsigned char* list, size_t units, std::vector<DroppedN
         name.wide.resize(end - start);
         if (end > start)
             std::memcpy(&name.wide[0], list + start * sizeof(wchar_t), (end - start) * sizeof(wchar_t));
-        name.ansi = NarrowAsShell(name.wide);
+        name.ansi = ToAnsiAsShell(name.wide);
         names.push_back(std::move(name));
         start = end + 1;
     } while (start < units && UnitAt(list, start) != L'\0');
@@ -90,10 +67,10 @@ void ReadAnsiNames(const char* list, size_t bytes, std::vector<DroppedName>& nam
             return;
         size_t end = size_t(static_cast<const char*>(found) - list);
         DroppedName name;
-        name.wide = WidenAsShell(std::string(list + start, end - start));
+        name.wide = WidenAnsi(std::string_view(list + start, end - start));
         // DragQueryFileA gives an ANSI name back from its UTF-16 form too, so
         // bytes the code page reads otherwise come out in its own spelling.
-        name.ansi = NarrowAsShell(name.wide);
+        name.ansi = ToAnsiAsShell(name.wide);
         names.push_back(std::move(name));
         start = end + 1;
     } while (start < bytes && list[start] != '\0');

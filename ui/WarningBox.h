@@ -1,8 +1,11 @@
 // The one warning box of both roads: a file that cannot be opened.
 #pragma once
-#include "../tag/ImageTag.h"
+#include "../win32/ImageTag.h"
 
 #include <windows.h>
+
+// The words the box puts around the path, for the tag maker to fill in.
+OpenFailureWords WarningBoxWords();
 
 // Shows the warning in the width it was made in, captioned "Pindle", owned by
 // owner (NULL on the command-line road), and returns once it is closed.

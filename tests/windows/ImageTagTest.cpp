@@ -1,12 +1,15 @@
 // MakeImageTag on real files: sizes past 2 GiB, the open-failure messages,
 // and the names of paths in both widths, held by the code page or not.
-#include "tag/ImageTag.h"
+#include "win32/ImageTag.h"
+#include "ui/WarningBox.h"
 
 #include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 
 namespace {
@@ -21,7 +24,7 @@ struct Tags {
 Tags Tag(const std::wstring& widePath, const char* templateText)
 {
     std::string path = BestFitAnsi(widePath);
-    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), templateText);
+    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), templateText, WarningBoxWords());
     EXPECT_TRUE(tag.opened);
     EXPECT_EQ(tag.failure.text, "");
     EXPECT_EQ(tag.failure.wideText, L"");
@@ -44,7 +47,7 @@ struct Failure {
 Failure FailureOf(const std::wstring& widePath)
 {
     std::string path = BestFitAnsi(widePath);
-    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), "%n");
+    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), "%n", WarningBoxWords());
     if (tag.opened)
         return Failure{};
     EXPECT_EQ(tag.text, "") << "a failed open makes no text";
@@ -195,6 +198,37 @@ TEST(MakeImageTag, PathsOfAtMost259UnitsShowTheirFirst259Bytes)
     const std::wstring wide = L"C:\\caf\u00E9" + std::wstring(250, L'a') + L"\U0001F600";
     ASSERT_EQ(wide.size(), 259u);
     EXPECT_EQ(WideFailure(wide), Widen(openFailure) + wide);
+}
+
+// A named pipe opens like a file but has no length: its bytes are no file's,
+// and a size made up of a failed query would be printed as -1.
+TEST(MakeImageTag, AnOpenedPathWithoutALengthGivesTheWarning)
+{
+    const std::string pipe = "\\\\.\\pipe\\pindle-image-tag-test";
+    HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
+                                     4096, 4096, 0, NULL);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    // A PNG is sent once the tag maker connects, so one that reads on gets
+    // its bytes instead of waiting for ever; each wait has its bound.
+    std::thread writer([server] {
+        OVERLAPPED connect = {};
+        connect.hEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
+        bool connected = ConnectNamedPipe(server, &connect) || GetLastError() == ERROR_PIPE_CONNECTED ||
+                         (GetLastError() == ERROR_IO_PENDING && WaitForSingleObject(connect.hEvent, 10000) == 0);
+        if (connected) {
+            const std::string png = PngBytes(640, 480, 100);
+            OVERLAPPED write = {};
+            write.hEvent = connect.hEvent;
+            ResetEvent(write.hEvent);
+            if (!WriteFile(server, png.data(), DWORD(png.size()), NULL, &write) && GetLastError() == ERROR_IO_PENDING)
+                WaitForSingleObject(write.hEvent, 10000);
+        }
+        CancelIo(server);
+        CloseHandle(connect.hEvent);
+    });
+    EXPECT_EQ(AnsiFailure(pipe), openFailure + pipe);
+    writer.join();
+    CloseHandle(server);
 }
 
 const size_t deepLengths[] = {300, 600, 1200};

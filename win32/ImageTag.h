@@ -1,7 +1,17 @@
-// Making the texts for one image file: open, probe, close, expand. A path and
-// a template in, texts out: nothing here knows windows, boxes or settings.
+// Making the texts for one image file: open, probe, close, expand. A path, a
+// template and the warning's words in, texts or the warning out: nothing here
+// knows windows, boxes, settings or the language of the words.
 #pragma once
+#include "../tag/OpenFailureText.h"
+
 #include <string>
+
+// The words of the warning for a file that cannot be opened, in both widths:
+// the ANSI ones for a path the code page holds, the UTF-16 ones for any other.
+struct OpenFailureWords {
+    WarningWords<char> ansi;
+    WarningWords<wchar_t> wide;
+};
 
 // What a warning box says about a file that cannot be opened: the ANSI text
 // for a path the code page holds, the UTF-16 text for one it does not.
@@ -30,9 +40,11 @@ struct ImageTag {
 // (WholePath.h), both %n are made from its UTF-16 name, the ANSI one as for a
 // name the code page lacks.
 //
-// A file that cannot be opened gives opened false and the warning: "ファイルの
-// オープンに失敗しました。\nファイル名 : " and the path, cut at 259 bytes (held
-// path) or 259 UTF-16 units (not held) without parting a character; a path
-// longer than 259 units shows its start, "…" and its file name instead, in
-// ANSI when the code page holds it. std::bad_alloc passes through.
-ImageTag MakeImageTag(const char* path, const wchar_t* widePath, const char* templateText);
+// A file that cannot be opened, or whose length the system cannot tell, gives
+// opened false and the warning: the words' prefix and the path, cut at 259
+// bytes (held path) or 259 UTF-16 units (not held) without parting a
+// character; a path longer than 259 units shows its start, the words'
+// ellipsis and its file name instead, in ANSI when the code page holds it.
+// std::bad_alloc passes through.
+ImageTag MakeImageTag(const char* path, const wchar_t* widePath, const char* templateText,
+                      const OpenFailureWords& words);

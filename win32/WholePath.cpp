@@ -1,6 +1,6 @@
 #include "WholePath.h"
 
-#include "LongPath.h"
+#include "../tag/LongPath.h"
 
 #include <windows.h>
 
