@@ -1,11 +1,13 @@
 #include "SettingsFile.h"
 
-#include "../tag/AnsiText.h"
 #include "../tag/LongPath.h"
 #include "../tag/PathText.h"
-#include "../tag/WholePath.h"
+#include "../win32/AnsiText.h"
+#include "../win32/FileCalls.h"
+#include "../win32/WholePath.h"
 
 #include <cstring>
+#include <vector>
 
 const char defaultTemplateText[] = "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">";
 
@@ -82,32 +84,33 @@ SettingsFile::SettingsFile(const std::wstring& path, void* settingsBlockAddress,
 
 namespace {
 
-HANDLE OpenFile(const char* path, DWORD access, DWORD disposition)
-{
-    return CreateFileA(path, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
-}
-
-HANDLE OpenFile(const wchar_t* path, DWORD access, DWORD disposition)
-{
-    return CreateFileW(path, access, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
-}
-
-DWORD AttributesOf(const char* path) { return GetFileAttributesA(path); }
-DWORD AttributesOf(const wchar_t* path) { return GetFileAttributesW(path); }
-BOOL MoveOver(const char* from, const char* to) { return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); }
-BOOL MoveOver(const wchar_t* from, const wchar_t* to) { return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); }
-BOOL Delete(const char* path) { return DeleteFileA(path); }
-BOOL Delete(const wchar_t* path) { return DeleteFileW(path); }
-
+// The file's first blockSize bytes, or all of a shorter file, into block.
+// They are read into a copy first: a read that fails part way leaves the
+// block as it was and gives 2, so the file's bytes never pass for a part of
+// them.
 template <typename Char>
 int ReadBlock(const Char* path, void* block, DWORD blockSize)
 {
-    HANDLE file = OpenFile(path, GENERIC_READ, OPEN_EXISTING);
+    HANDLE file = OpenUnshared(path, GENERIC_READ, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE)
         return 2;
-    DWORD bytesRead = 0;
-    ReadFile(file, block, blockSize, &bytesRead, NULL);
+    std::string copy(blockSize, '\0');
+    DWORD filled = 0;
+    bool complete = true;
+    while (filled < blockSize) {
+        DWORD bytesRead = 0;
+        if (!ReadFile(file, &copy[filled], blockSize - filled, &bytesRead, NULL)) {
+            complete = false;
+            break;
+        }
+        if (bytesRead == 0)
+            break;
+        filled += bytesRead;
+    }
     CloseHandle(file);
+    if (!complete)
+        return 2;
+    std::memcpy(block, copy.data(), filled);
     return 0;
 }
 
@@ -122,7 +125,7 @@ bool MayReplace(const Char* fileName)
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
         return false;
-    HANDLE existing = OpenFile(fileName, GENERIC_WRITE, OPEN_EXISTING);
+    HANDLE existing = OpenUnshared(fileName, GENERIC_WRITE, OPEN_EXISTING);
     if (existing == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(existing);
@@ -132,7 +135,7 @@ bool MayReplace(const Char* fileName)
 template <typename Char>
 bool WriteWholeFile(const Char* path, const void* data, DWORD size)
 {
-    HANDLE file = OpenFile(path, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE file = OpenUnshared(path, GENERIC_WRITE, CREATE_ALWAYS);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
@@ -146,7 +149,7 @@ template <typename Char>
 int ReplaceByCopy(const Char* temporaryName, const Char* fileName, const void* data, DWORD size)
 {
     if (!WriteWholeFile(temporaryName, data, size) || !MoveOver(temporaryName, fileName)) {
-        Delete(temporaryName);
+        DeleteAt(temporaryName);
         return 2;
     }
     return 0;
@@ -161,7 +164,7 @@ std::wstring MakeTemporaryFile(const std::wstring& folder)
         wchar_t name[40];
         wsprintfW(name, L"\\Qd%lu-%u.tmp", GetCurrentProcessId(), count);
         const std::wstring path = folder + name;
-        HANDLE file = OpenFile(path.c_str(), GENERIC_WRITE, CREATE_NEW);
+        HANDLE file = OpenUnshared(path.c_str(), GENERIC_WRITE, CREATE_NEW);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
             return path;

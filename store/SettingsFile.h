@@ -25,7 +25,7 @@ public:
     // folder; the current directory is left alone.
     SettingsFile(const std::wstring& path, void* block, DWORD blockSize);
 
-    int Read();   // 0 read, 1 no file name, 2 cannot open
+    int Read();   // 0 read, 1 no file name, 2 cannot open or read (block unchanged)
     int Write();  // 0 replaced, 1 no file name, 2 not written (file unchanged)
 
     char directory[261];  // the folder in ANSI; empty when it is not made current

@@ -61,7 +61,7 @@ TEST_F(SettingsFileTest, ReadFillsWhatTheFileHolds)
     }
 }
 
-TEST_F(SettingsFileTest, ReadReportsAFileItCannotOpen)
+TEST_F(SettingsFileTest, ReadReportsAFileItCannotOpenOrRead)
 {
     std::memset(&block, 'k', sizeof block);
     EXPECT_EQ(Open(folder.Path("none.dat")).Read(), 2);
@@ -70,6 +70,9 @@ TEST_F(SettingsFileTest, ReadReportsAFileItCannotOpen)
     HANDLE held = CreateFileA(folder.Path("held.dat").c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
     EXPECT_EQ(Open(folder.Path("held.dat")).Read(), 2);
     CloseHandle(held);
+    // It opens, but every read of it fails (a process's memory at offset 0):
+    // none of it may pass for settings.
+    EXPECT_EQ(Open("Z:\\proc\\self\\mem").Read(), 2);
     EXPECT_EQ(Stored(), std::string(1025, 'k')) << "a failed read leaves the block as it was";
 }
 
