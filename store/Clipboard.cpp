@@ -34,12 +34,12 @@ bool Store(UINT format, HGLOBAL block)
 
 }  // namespace
 
-bool CopyToClipboard(const char* text, const wchar_t* wideText)
+bool CopyToClipboard(HWND owner, const char* text, const wchar_t* wideText)
 {
     HGLOBAL ansiBlock = FilledBlock(text, std::strlen(text) + 1);
     HGLOBAL wideBlock = FilledBlock(wideText, (std::wcslen(wideText) + 1) * sizeof(wchar_t));
     // Filled first, so the clipboard is held open only for the hand-over.
-    if (ansiBlock == NULL || wideBlock == NULL || !OpenClipboard(NULL)) {
+    if (ansiBlock == NULL || wideBlock == NULL || !OpenClipboard(owner)) {
         if (ansiBlock != NULL)
             GlobalFree(ansiBlock);
         if (wideBlock != NULL)

@@ -110,7 +110,7 @@ unsigned long FloorBatch(const std::vector<PlannedFile>& files, HDROP drop)
         text.append(templateText.get()).append(fileName).append("\r\n");
         wideText.append(wideFileName).append(wideFileName).append(L"\r\n");
     }
-    CopyToClipboard(text.c_str(), wideText.c_str());
+    CopyToClipboard(NULL, text.c_str(), wideText.c_str());
     DragFinish(drop);
     return delivered;
 }

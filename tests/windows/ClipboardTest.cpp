@@ -13,13 +13,14 @@ namespace {
 TEST(CopyToClipboard, StoresUtf16FirstThenTheAnsiText)
 {
     SetClipboardText("before");
-    ASSERT_TRUE(CopyToClipboard("caf?.png\r\n", L"caf\u00E9.png\r\n"));
+    ASSERT_TRUE(CopyToClipboard(NULL, "caf?.png\r\n", L"caf\u00E9.png\r\n"));
     std::vector<UINT> formats = ClipboardFormats();
     ASSERT_GE(formats.size(), 2u);
     EXPECT_EQ(formats[0], UINT(CF_UNICODETEXT));
     EXPECT_EQ(formats[1], UINT(CF_TEXT));
     EXPECT_EQ(ClipboardText(), "caf?.png\r\n") << "the ANSI text as given, never made from the UTF-16 one";
     EXPECT_EQ(ClipboardUnicodeText(), L"caf\u00E9.png\r\n");
+    EXPECT_EQ(GetClipboardOwner(), HWND(NULL)) << "the command-line road has no window to own it";
 }
 
 TEST(CopyToClipboard, ReplacesEveryFormatAndTakesEmptyTexts)
@@ -29,7 +30,7 @@ TEST(CopyToClipboard, ReplacesEveryFormatAndTakesEmptyTexts)
     EmptyClipboard();
     SetClipboardData(custom, GlobalAlloc(GMEM_MOVEABLE, 4));
     CloseClipboard();
-    ASSERT_TRUE(CopyToClipboard("", L""));
+    ASSERT_TRUE(CopyToClipboard(NULL, "", L""));
     std::vector<UINT> formats = ClipboardFormats();
     EXPECT_EQ(std::count(formats.begin(), formats.end(), custom), 0);
     EXPECT_EQ(ClipboardText(), "");
@@ -42,7 +43,7 @@ TEST(CopyToClipboard, HeldByAnotherProgramReturnsFalseAndLeavesItAlone)
     {
         ClipboardHolder holder;
         ASSERT_TRUE(holder.holding);
-        EXPECT_FALSE(CopyToClipboard("a", L"a"));
+        EXPECT_FALSE(CopyToClipboard(NULL, "a", L"a"));
     }
     EXPECT_EQ(ClipboardText(), "before");
     std::vector<UINT> formats = ClipboardFormats();

@@ -88,6 +88,7 @@ TEST_P(DropBatchLines, CopiesOneLinePerFileAndConfirmsWhenAsked)
 
     EXPECT_EQ(ClipboardText(), c.clipboard);
     EXPECT_EQ(ClipboardUnicodeText(), Widen(c.clipboard)) << "held names: the same text in UTF-16";
+    EXPECT_EQ(GetClipboardOwner(), owner) << "the drop's window opens the clipboard and owns its texts";
     if (c.confirm == 0) {
         EXPECT_TRUE(watcher.seen.empty()) << "a successful batch without confirmation shows nothing";
     } else {
