@@ -23,23 +23,6 @@ namespace {
 // the program makes in its folder.
 const size_t temporaryNameLength = 10;
 
-// The program's own path, whatever its length: the buffer grows until the
-// path fits.
-std::wstring ModuleFileName()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = GetModuleFileNameW(NULL, &path[0], DWORD(path.size()));
-        if (length == 0)
-            return std::wstring();
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 std::wstring FolderOf(const std::wstring& path)
 {
     long lastBackslash = FindLastBackslash(path.c_str());
@@ -50,7 +33,7 @@ std::wstring FolderOf(const std::wstring& path)
 
 SettingsFile::SettingsFile(const char* name, void* settingsBlockAddress, DWORD size)
 {
-    const std::wstring module = ModuleFileName();
+    const std::wstring module = ProgramPath();
     folder = FolderOf(module);
     lstrcpynA(fileName, name, 261);
     block = settingsBlockAddress;

@@ -22,3 +22,19 @@ std::wstring ExtendedWholePath(const wchar_t* path)
     }
     return std::wstring();
 }
+
+std::wstring ProgramPath()
+{
+    // The buffer grows until the path fits.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameW(NULL, &path[0], DWORD(path.size()));
+        if (length == 0)
+            return std::wstring();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}

@@ -1,4 +1,4 @@
-// The whole path a long path is opened by.
+// Whole paths: the one a long path is opened by, and the program's own.
 #pragma once
 #include <string>
 
@@ -8,3 +8,6 @@
 // 260 units whatever Windows' long-path setting says. Empty if it cannot be
 // made whole.
 std::wstring ExtendedWholePath(const wchar_t* path);
+
+// The program's own path, whole, whatever its length.
+std::wstring ProgramPath();
