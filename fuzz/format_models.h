@@ -15,18 +15,30 @@
 
 namespace formatmodels {
 
-const uint32_t walkBound = 131072;  // the steps a reader's walk takes at most
+// The steps a walk takes at most (markers, chunks, boxes, blocks and
+// sub-blocks); the reader then ends as if the file ended there.
+const uint32_t walkBound = 131072;
 const uint64_t noEnd = ~uint64_t(0);
+
+// Browsers draw no side of 0, and no picture whose pixels would take more
+// than 2^31 - 1 bytes at 4 bytes each. The side limit keeps the product of
+// the sides from overflowing before it is compared.
+const uint64_t sideLimit = 0x7FFFFFFF;
+const uint64_t pixelLimit = 0x7FFFFFFF / 4;
 
 struct Size {
     int64_t width = -1, height = -1;
 };
 
+inline bool Drawable(uint64_t width, uint64_t height)
+{
+    return width > 0 && height > 0 && width <= sideLimit && height <= sideLimit && width * height <= pixelLimit;
+}
+
 inline Size Drawn(uint64_t width, uint64_t height)
 {
     Size size;
-    if (width > 0 && height > 0 && width <= 0x7FFFFFFF && height <= 0x7FFFFFFF &&
-        width * height <= 0x7FFFFFFFull / 4) {
+    if (Drawable(width, height)) {
         size.width = int64_t(width);
         size.height = int64_t(height);
     }

@@ -152,17 +152,15 @@ struct ModelResult {
     int32_t height = -1;
 };
 
-const uint32_t stepLimit = 131072;      // markers, chunks, blocks and sub-blocks per walk
 const uint64_t passOverLimit = 65536;   // bytes a JPEG walk passes over between segments
 
 // A repeating file gives out after this many reads (see FuzzFile::Deliver).
 const size_t readsBeforeFailure = 66000;
 
-// The limits every format shares.
-bool Drawable(uint64_t width, uint64_t height)
-{
-    return width > 0 && height > 0 && width * height * 4 <= 0x7FFFFFFFull;
-}
+// The walk bound and the limits on a drawn size are those of the other
+// formats' models.
+using formatmodels::Drawable;
+using formatmodels::walkBound;
 
 // An Exif TIFF block [begin, end) as a table: tag to the entries with it,
 // in the order they stand.
@@ -292,7 +290,7 @@ void ModelJpeg(const FileBytes& bytes, uint64_t claimed, ModelResult& result)
 {
     std::vector<JpegMarker> markers;
     uint64_t at = 2, passed = 0;
-    while (markers.size() < stepLimit) {
+    while (markers.size() < walkBound) {
         if (!bytes.Has(at, 1))
             break;
         if (bytes.At(at) == 0xFF) {
@@ -421,7 +419,7 @@ void ModelPng(const FileBytes& bytes, uint64_t claimed, ModelResult& result)
         return;
 
     std::vector<PngChunk> chunks;
-    for (uint64_t at = 33; chunks.size() < stepLimit && bytes.Has(at, 8);) {
+    for (uint64_t at = 33; chunks.size() < walkBound && bytes.Has(at, 8);) {
         PngChunk chunk = {at, bytes.Number(at, 4, false), std::string(4, ' ')};
         for (int i = 0; i < 4; ++i)
             chunk.type[i] = char(bytes.At(at + 4 + i));
@@ -474,7 +472,7 @@ void ModelGif(const FileBytes& bytes, ModelResult& result)
         uint64_t at = 13 + ((flags & 0x80) ? 3u << ((flags & 7) + 1) : 0);
         uint32_t steps = 0;
         bool ended = false;
-        while (!ended && steps < stepLimit && bytes.Has(at, 1)) {
+        while (!ended && steps < walkBound && bytes.Has(at, 1)) {
             ++steps;
             unsigned introducer = bytes.At(at);
             if (introducer == 0x2C) {
@@ -489,7 +487,7 @@ void ModelGif(const FileBytes& bytes, ModelResult& result)
             at += 2;
             // Sub-blocks up to the one of length 0.
             for (;;) {
-                if (!bytes.Has(at, 1) || (bytes.At(at) != 0 && steps >= stepLimit)) {
+                if (!bytes.Has(at, 1) || (bytes.At(at) != 0 && steps >= walkBound)) {
                     ended = true;
                     break;
                 }
