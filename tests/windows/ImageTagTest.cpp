@@ -14,6 +14,12 @@
 
 namespace {
 
+// The Japanese warning, as on a Japanese system.
+OpenFailureWords JapaneseWarningWords()
+{
+    return WarningBoxWords(LoadUiTexts(GetModuleHandleA(NULL), UiLanguage::Japanese));
+}
+
 struct Tags {
     std::string ansi;
     std::wstring wide;
@@ -24,7 +30,7 @@ struct Tags {
 Tags Tag(const std::wstring& widePath, const char* templateText)
 {
     std::string path = BestFitAnsi(widePath);
-    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), templateText, WarningBoxWords());
+    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), templateText, JapaneseWarningWords());
     EXPECT_TRUE(tag.opened);
     EXPECT_EQ(tag.failure.text, "");
     EXPECT_EQ(tag.failure.wideText, L"");
@@ -47,7 +53,7 @@ struct Failure {
 Failure FailureOf(const std::wstring& widePath)
 {
     std::string path = BestFitAnsi(widePath);
-    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), "%n", WarningBoxWords());
+    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), "%n", JapaneseWarningWords());
     if (tag.opened)
         return Failure{};
     EXPECT_EQ(tag.text, "") << "a failed open makes no text";
