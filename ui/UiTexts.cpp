@@ -36,18 +36,22 @@ std::wstring LoadUiText(HINSTANCE module, UINT id, UiLanguage language)
 
 UiTexts LoadUiTexts(HINSTANCE module, UiLanguage language)
 {
-    auto text = [&](UINT id) { return LoadUiText(module, id, language); };
-    return UiTexts{language,
-                   text(IDS_TEMPLATE_LABEL),
-                   text(IDS_CONFIRM_CHECK),
-                   text(IDS_SAVE_BUTTON),
-                   text(IDS_KEYWORD_BUTTON),
-                   text(IDS_TOGGLE_TOOLTIP),
-                   text(IDS_SAVED),
-                   text(IDS_KEYWORD_CAPTION),
-                   text(IDS_KEYWORD_HELP),
-                   text(IDS_COPIED_CAPTION),
-                   text(IDS_OPEN_FAILURE),
-                   text(IDS_CLASS_FAILURE),
-                   text(IDS_WINDOW_FAILURE)};
+    // One loop over the fields keeps the program small: no copy of the
+    // loading and its clean-up per text.
+    static const struct {
+        UINT id;
+        std::wstring UiTexts::*field;
+    } fields[] = {
+        {IDS_TEMPLATE_LABEL, &UiTexts::templateLabel},   {IDS_CONFIRM_CHECK, &UiTexts::confirmCheck},
+        {IDS_SAVE_BUTTON, &UiTexts::saveButton},         {IDS_KEYWORD_BUTTON, &UiTexts::keywordButton},
+        {IDS_TOGGLE_TOOLTIP, &UiTexts::toggleToolTip},   {IDS_SAVED, &UiTexts::saved},
+        {IDS_KEYWORD_CAPTION, &UiTexts::keywordCaption}, {IDS_KEYWORD_HELP, &UiTexts::keywordHelp},
+        {IDS_COPIED_CAPTION, &UiTexts::copiedCaption},   {IDS_OPEN_FAILURE, &UiTexts::openFailure},
+        {IDS_CLASS_FAILURE, &UiTexts::classFailure},     {IDS_WINDOW_FAILURE, &UiTexts::windowFailure},
+    };
+    UiTexts texts;
+    texts.language = language;
+    for (const auto& field : fields)
+        texts.*field.field = LoadUiText(module, field.id, language);
+    return texts;
 }
