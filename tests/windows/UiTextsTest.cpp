@@ -56,7 +56,7 @@ const std::vector<TextCase>& TextCases()
 {
     static const std::vector<TextCase> cases = {
         {IDS_TEMPLATE_LABEL, "テンプレート:", L"Template:"},
-        {IDS_CONFIRM_CHECK, "コピー時に確認する", L"Confirm on copy"},
+        {IDS_CONFIRM_CHECK, "コピー時に確認する", L"Confirm copy"},
         {IDS_SAVE_BUTTON, "設定を保存", L"Save"},
         {IDS_KEYWORD_BUTTON, "キーワード", L"Keywords"},
         {IDS_TOGGLE_TOOLTIP, "ポップアップ ウィンドウを表示/非表示", L"Show or hide the drop window"},
@@ -187,7 +187,7 @@ TEST_F(EnglishWindows, EveryWindowButTheTemplatesIsUnicodeAndShowsItsEnglishText
         {"main window", windows->main, L"Pindle Ver.1.5"},
         {"popup", windows->popup, L"Pindle"},
         {"label", templateLabel.hwnd, L"Template:"},
-        {"check box", confirmCheck.hwnd, L"Confirm on copy"},
+        {"check box", confirmCheck.hwnd, L"Confirm copy"},
         {"save", saveButton.hwnd, L"Save"},
         {"keywords", keywordButton.hwnd, L"Keywords"},
         {"toggle", popupToggle.hwnd, L"2"},
@@ -284,7 +284,9 @@ TEST(EnglishWarning, ALongPathIsCutInUtf16Units)
     const std::wstring shown = tag.failure.wideText.substr(prefix.size());
     EXPECT_LE(shown.size(), 259u);
     EXPECT_EQ(shown.compare(0, 20, path, 0, 20), 0) << "the path's start";
-    EXPECT_NE(shown.find(L"\u2026\\gone.png"), std::wstring::npos) << "the ellipsis, then the file name";
+    const std::wstring end = L"\u2026gone.png";
+    ASSERT_GT(shown.size(), end.size());
+    EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << "the ellipsis, then the file name";
 }
 
 }  // namespace
