@@ -9,9 +9,7 @@
 #include <cstring>
 #include <vector>
 
-// A new install's template: %u and %a give today's tag for every plain name
-// and one that still finds its file and reads as its name for the others.
-const char defaultTemplateText[] = "<img src=\"%u\" width=\"%w\" height=\"%h\" alt=\"[%a(%sbytes)]\">";
+const char defaultTemplateText[] = "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">";
 
 // The one settings block and the file that holds it. Built before WinMain
 // runs, so the program's folder is the current directory from its first line
