@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -95,8 +94,9 @@ TEST_P(DropBatchLines, CopiesOneLinePerFileAndConfirmsWhenAsked)
         ASSERT_EQ(watcher.seen.size(), 1u);
         const ShownBox& box = watcher.seen[0];
         EXPECT_EQ(box.owner, owner);
-        EXPECT_EQ(box.caption, copiedCaption);
+        EXPECT_TRUE(ShowsJapanese(box.caption, box.wideCaption, copiedCaption));
         EXPECT_EQ(box.text, c.clipboard);
+        EXPECT_EQ(box.wideText, Widen(c.clipboard));
         EXPECT_EQ(box.icon, HICON(NULL));
         EXPECT_EQ(box.buttons, 1);
     }
@@ -206,7 +206,8 @@ TEST_P(DropBatchFailure, WarnsOnceAndLeavesTheClipboard)
     const ShownBox& box = watcher.seen[0];
     EXPECT_EQ(box.owner, windows->main);
     EXPECT_EQ(box.caption, "Pindle");
-    EXPECT_EQ(box.text, openFailure + folder.Path(c.failing));
+    EXPECT_EQ(box.wideCaption, L"Pindle");
+    EXPECT_TRUE(ShowsJapanese(box.text, box.wideText, openFailure, folder.Path(c.failing)));
     EXPECT_EQ(box.icon, WarningIcon());
     EXPECT_EQ(box.buttons, 1);
     EXPECT_EQ(ClipboardText(), "before");
@@ -283,7 +284,7 @@ TEST_F(DropBatch, NestedBatchInsideTheConfirmationBoxRunsToItsEnd)
     EXPECT_EQ(watcher.seen[0].owner, windows->main);
     EXPECT_EQ(watcher.seen[0].text, "a.png 1234\r\n");
     EXPECT_EQ(watcher.seen[1].owner, windows->popup);
-    EXPECT_EQ(watcher.seen[1].caption, copiedCaption);
+    EXPECT_TRUE(ShowsJapanese(watcher.seen[1].caption, watcher.seen[1].wideCaption, copiedCaption));
     EXPECT_EQ(watcher.seen[1].text, "b.gif 40\r\n写真.png 33\r\n");
     EXPECT_EQ(OpenMessageBoxes(), 0) << "both boxes closed";
     EXPECT_TRUE(IsWindowEnabled(windows->main)) << "the outer box gave its owner back";
@@ -309,20 +310,6 @@ HDROP MakeWideDrop(const std::vector<std::wstring>& paths)
     return static_cast<HDROP>(memory);
 }
 
-std::wstring WideText(HWND window)
-{
-    wchar_t text[4096] = L"";
-    GetWindowTextW(window, text, 4096);
-    return text;
-}
-
-// A box as read in UTF-16, while it is open.
-struct WideBox {
-    HWND owner;
-    std::wstring caption;
-    std::wstring text;
-};
-
 class WideDropBatch : public DropBatch {
 protected:
     void SetUp() override
@@ -333,18 +320,14 @@ protected:
 
     // Drops the names through the window's procedure; the boxes shown are
     // read in both widths and closed.
-    std::vector<std::pair<ShownBox, WideBox>> DropWide(const std::vector<std::wstring>& names, HWND window)
+    std::vector<ShownBox> DropWide(const std::vector<std::wstring>& names, HWND window)
     {
         std::vector<std::wstring> paths;
         for (const std::wstring& name : names)
             paths.push_back(folder.WidePath(name));
-        std::vector<std::pair<ShownBox, WideBox>> boxes;
         BoxWatcher watcher;
-        watcher.onBox = [&](const ShownBox& box) {
-            boxes.push_back({box, WideBox{box.owner, WideText(box.box), WideText(GetDlgItem(box.box, 0xFFFF))}});
-        };
         SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeWideDrop(paths)), 0);
-        return boxes;
+        return watcher.seen;
     }
 };
 
@@ -375,17 +358,17 @@ TEST_P(WideDropBatchLines, TagsEachFileByItsOwnNameInBothWidths)
     EXPECT_EQ(ClipboardText(), c.clipboard) << "CF_TEXT: no look-alike names";
     EXPECT_EQ(ClipboardUnicodeText(), c.unicodeClipboard);
     ASSERT_EQ(boxes.size(), 1u);
-    const ShownBox& box = boxes[0].first;
-    const WideBox& wide = boxes[0].second;
+    const ShownBox& box = boxes[0];
     EXPECT_EQ(box.owner, window);
     EXPECT_EQ(box.icon, HICON(NULL));
     EXPECT_EQ(box.buttons, 1);
-    EXPECT_EQ(wide.caption, Widen(copiedCaption));
+    EXPECT_EQ(box.wideCaption, FromCodePage932(copiedCaption));
     if (c.wideBox) {
-        EXPECT_EQ(wide.text, c.unicodeClipboard) << "the box shows the true names";
+        EXPECT_EQ(box.wideText, c.unicodeClipboard) << "the box shows the true names";
     } else {
         EXPECT_EQ(box.text, c.clipboard) << "held names: the box shows the copied bytes";
-        EXPECT_EQ(box.caption, copiedCaption);
+        EXPECT_EQ(box.wideText, Widen(c.clipboard)) << "held names: the copied bytes as the code page reads them";
+        EXPECT_TRUE(ShowsJapanese(box.caption, box.wideCaption, copiedCaption));
     }
     EXPECT_EQ(OpenMessageBoxes(), 0);
 }
@@ -415,10 +398,10 @@ TEST_F(WideDropBatch, ANameTheCodePageCannotHoldThatCannotBeOpenedIsWarnedInUtf1
     UseTemplate(defaultTemplate);
     auto boxes = DropWide({L"caf\u00E9.png", L"\uD55C\uAD6D-gone.png", L"smile\U0001F600.gif"}, windows->main);
     ASSERT_EQ(boxes.size(), 1u) << "one warning, no confirmation";
-    EXPECT_EQ(boxes[0].first.owner, windows->main);
-    EXPECT_EQ(boxes[0].first.icon, WarningIcon());
-    EXPECT_EQ(boxes[0].second.caption, L"Pindle");
-    EXPECT_EQ(boxes[0].second.text, Widen(openFailure) + folder.WidePath(L"\uD55C\uAD6D-gone.png"));
+    EXPECT_EQ(boxes[0].owner, windows->main);
+    EXPECT_EQ(boxes[0].icon, WarningIcon());
+    EXPECT_EQ(boxes[0].wideCaption, L"Pindle");
+    EXPECT_EQ(boxes[0].wideText, FromCodePage932(openFailure) + folder.WidePath(L"\uD55C\uAD6D-gone.png"));
     EXPECT_EQ(ClipboardText(), "before");
     EXPECT_EQ(ClipboardUnicodeText(), L"before");
 }
@@ -440,7 +423,7 @@ TEST_F(WideDropBatch, NamesInFoldersPast259UnitsAreTaggedByTheirOwnFile)
     EXPECT_EQ(ClipboardText(), "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf?.png 1x2 40\r\n");
     EXPECT_EQ(ClipboardUnicodeText(), wide);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].second.text, wide) << "the confirmation shows the true names";
+    EXPECT_EQ(boxes[0].wideText, wide) << "the confirmation shows the true names";
 }
 
 }  // namespace
