@@ -316,6 +316,11 @@ protected:
     {
         DropBatch::SetUp();
         WriteNamesOutsideCodePage(folder);
+        // 写真.png by its UTF-16 name: the base's ANSI one is another name
+        // where the code page is not 932. cafē.png, whose best fit in code
+        // page 1252 is cafe.png, beside that file.
+        WriteBytes(folder.WidePath(L"\u5199\u771F.png"), PngBytes(1, 2, 33));
+        WriteBytes(folder.WidePath(L"caf\u0113.png"), PngBytes(7, 8, 80));
     }
 
     // Drops the names through the window's procedure; the boxes shown are
@@ -373,23 +378,43 @@ TEST_P(WideDropBatchLines, TagsEachFileByItsOwnNameInBothWidths)
     EXPECT_EQ(OpenMessageBoxes(), 0);
 }
 
+// Which names are held, and so what CF_TEXT and the box show, is the code
+// page's: café.png is held in 1252 and not in 932, 写真.png the other way.
 INSTANTIATE_TEST_SUITE_P(
     Drops, WideDropBatchLines,
-    testing::Values(
-        WideBatchCase{"CafeBesideItsLookAlike", {L"caf\u00E9.png", L"cafe.png"}, false,
-                      "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\n",
-                      L"caf\u00E9.png 1x2 40\r\ncafe.png 640x480 1234\r\n", true},
-        WideBatchCase{"KoreanEmojiAndAHeldJapaneseNameOnThePopup",
-                      {L"\uD55C\uAD6D.png", L"smile\U0001F600.gif", L"\u5199\u771F.png"}, true,
-                      "??.png 3x4 50\r\nsmile??.gif 300x200 60\r\n写真.png 1x2 33\r\n",
-                      L"\uD55C\uAD6D.png 3x4 50\r\nsmile\U0001F600.gif 300x200 60\r\n\u5199\u771F.png 1x2 33\r\n", true},
-        WideBatchCase{"GreekAndAccents",
-                      {L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", L"na\u00EFve r\u00E9sum\u00E9.png"}, false,
-                      "\x83\xA3\x83\xC9\x83\xC9?\x83\xC2\x83\xBF.jpg 64x48 48\r\nna?ve r?sum?.png 5x6 70\r\n",
-                      L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg 64x48 48\r\nna\u00EFve r\u00E9sum\u00E9.png 5x6 70\r\n", true},
-        WideBatchCase{"HeldNamesOnly", {L"a.png", L"\u5199\u771F.png"}, false,
-                      "a.png 640x480 1234\r\n写真.png 1x2 33\r\n", L"a.png 640x480 1234\r\n\u5199\u771F.png 1x2 33\r\n",
-                      false}),
+    testing::ValuesIn(RowsForCodePage<WideBatchCase>(
+        {},
+        {WideBatchCase{"CafeBesideItsLookAlike", {L"caf\u00E9.png", L"cafe.png"}, false,
+                       "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\n",
+                       L"caf\u00E9.png 1x2 40\r\ncafe.png 640x480 1234\r\n", true},
+         WideBatchCase{"KoreanEmojiAndAHeldJapaneseNameOnThePopup",
+                       {L"\uD55C\uAD6D.png", L"smile\U0001F600.gif", L"\u5199\u771F.png"}, true,
+                       "??.png 3x4 50\r\nsmile??.gif 300x200 60\r\n写真.png 1x2 33\r\n",
+                       L"\uD55C\uAD6D.png 3x4 50\r\nsmile\U0001F600.gif 300x200 60\r\n\u5199\u771F.png 1x2 33\r\n", true},
+         WideBatchCase{"GreekAndAccents",
+                       {L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", L"na\u00EFve r\u00E9sum\u00E9.png"}, false,
+                       "\x83\xA3\x83\xC9\x83\xC9?\x83\xC2\x83\xBF.jpg 64x48 48\r\nna?ve r?sum?.png 5x6 70\r\n",
+                       L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg 64x48 48\r\nna\u00EFve r\u00E9sum\u00E9.png 5x6 70\r\n", true},
+         WideBatchCase{"HeldNamesOnly", {L"a.png", L"\u5199\u771F.png"}, false,
+                       "a.png 640x480 1234\r\n写真.png 1x2 33\r\n", L"a.png 640x480 1234\r\n\u5199\u771F.png 1x2 33\r\n",
+                       false}},
+        {WideBatchCase{"HeldCafeBesideCafe", {L"caf\u00E9.png", L"cafe.png"}, false,
+                       "caf\xE9.png 1x2 40\r\ncafe.png 640x480 1234\r\n",
+                       L"caf\u00E9.png 1x2 40\r\ncafe.png 640x480 1234\r\n", false},
+         WideBatchCase{"LookAlikeBesideItsBestFit", {L"caf\u0113.png", L"cafe.png"}, false,
+                       "caf?.png 7x8 80\r\ncafe.png 640x480 1234\r\n",
+                       L"caf\u0113.png 7x8 80\r\ncafe.png 640x480 1234\r\n", true},
+         WideBatchCase{"KoreanEmojiAndAJapaneseNameOnThePopup",
+                       {L"\uD55C\uAD6D.png", L"smile\U0001F600.gif", L"\u5199\u771F.png"}, true,
+                       "??.png 3x4 50\r\nsmile??.gif 300x200 60\r\n??.png 1x2 33\r\n",
+                       L"\uD55C\uAD6D.png 3x4 50\r\nsmile\U0001F600.gif 300x200 60\r\n\u5199\u771F.png 1x2 33\r\n", true},
+         WideBatchCase{"GreekAndAccents",
+                       {L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", L"na\u00EFve r\u00E9sum\u00E9.png"}, false,
+                       "??????.jpg 64x48 48\r\nna\xEFve r\xE9sum\xE9.png 5x6 70\r\n",
+                       L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg 64x48 48\r\nna\u00EFve r\u00E9sum\u00E9.png 5x6 70\r\n", true},
+         WideBatchCase{"HeldNamesOnly", {L"a.png", L"na\u00EFve r\u00E9sum\u00E9.png"}, false,
+                       "a.png 640x480 1234\r\nna\xEFve r\xE9sum\xE9.png 5x6 70\r\n",
+                       L"a.png 640x480 1234\r\nna\u00EFve r\u00E9sum\u00E9.png 5x6 70\r\n", false}})),
     [](const testing::TestParamInfo<WideBatchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WideDropBatch, ANameTheCodePageCannotHoldThatCannotBeOpenedIsWarnedInUtf16)
@@ -420,7 +445,9 @@ TEST_F(WideDropBatch, NamesInFoldersPast259UnitsAreTaggedByTheirOwnFile)
     }
     auto boxes = DropWide(names, windows->main);
     const std::wstring wide = L"caf\u00E9.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf\u00E9.png 1x2 40\r\n";
-    EXPECT_EQ(ClipboardText(), "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf?.png 1x2 40\r\n");
+    // café.png is held in code page 1252 alone.
+    EXPECT_EQ(ClipboardText(), GetACP() == 932 ? "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf?.png 1x2 40\r\n"
+                                               : "caf\xE9.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf\xE9.png 1x2 40\r\n");
     EXPECT_EQ(ClipboardUnicodeText(), wide);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].wideText, wide) << "the confirmation shows the true names";
