@@ -35,9 +35,9 @@ bool CutCommandLinePath(const char* commandLine, const wchar_t* wideCommandLine,
     return true;
 }
 
-void RunCommandLine(const CommandLinePath& cut, const char* templateText)
+void RunCommandLine(const CommandLinePath& cut, const char* templateText, const OpenFailureWords& warningWords)
 {
-    ImageTag tag = MakeImageTag(cut.path.c_str(), cut.widePath.c_str(), templateText, WarningBoxWords());
+    ImageTag tag = MakeImageTag(cut.path.c_str(), cut.widePath.c_str(), templateText, warningWords);
     if (tag.opened)
         CopyToClipboard(NULL, tag.text.c_str(), tag.wideText.c_str());
     else

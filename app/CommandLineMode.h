@@ -1,5 +1,7 @@
 // The command-line road: one file named after the program, no window.
 #pragma once
+#include "../win32/ImageTag.h"
+
 #include <string>
 
 // The image path of the command line, in both widths.
@@ -16,5 +18,5 @@ bool CutCommandLinePath(const char* commandLine, const wchar_t* wideCommandLine,
                         CommandLinePath& cut);
 
 // Puts the tag of the one file on the clipboard, made from templateText; an
-// unopenable file is reported in the warning box instead.
-void RunCommandLine(const CommandLinePath& cut, const char* templateText);
+// unopenable file is reported in the warning box instead, in warningWords.
+void RunCommandLine(const CommandLinePath& cut, const char* templateText, const OpenFailureWords& warningWords);

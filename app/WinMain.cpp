@@ -4,6 +4,8 @@
 #include "../store/SettingsFile.h"
 #include "../ui/MainWindow.h"
 #include "../ui/PopupWindow.h"
+#include "../ui/UiTexts.h"
+#include "../ui/WarningBox.h"
 #include "CommandLineMode.h"
 
 #include <windows.h>
@@ -11,31 +13,28 @@
 
 namespace {
 
-const char classFailure[] = "ウィンドウ クラスの登録に失敗しました。\n終了します。";
-const char windowFailure[] = "ウィンドウの生成に失敗しました。\n終了します。";
-
-int FailStartUp(const char* message, int exitCode)
+int FailStartUp(const std::wstring& message, int exitCode)
 {
-    MessageBoxA(NULL, message, PRODUCT_NAME, MB_OK);
+    MessageBoxW(NULL, message.c_str(), L"" PRODUCT_NAME, MB_OK);
     return exitCode;
 }
 
-int RunWindows(HINSTANCE instance)
+int RunWindows(HINSTANCE instance, const UiTexts& texts)
 {
     if (!RegisterWindowClasses(instance))
-        return FailStartUp(classFailure, 1);
+        return FailStartUp(texts.classFailure, 1);
 
     InitCommonControls();
-    HWND mainWindow = CreateMainWindow(instance);
+    HWND mainWindow = CreateMainWindow(instance, texts);
     if (mainWindow == NULL)
-        return FailStartUp(windowFailure, 2);
+        return FailStartUp(texts.windowFailure, 2);
     popupWindow = CreatePopupWindow(mainWindow);
 
     MSG message;
-    while (GetMessageA(&message, NULL, 0, 0) > 0) {
-        if (!IsDialogMessageA(mainWindow, &message)) {
+    while (GetMessageW(&message, NULL, 0, 0) > 0) {
+        if (!IsDialogMessageW(mainWindow, &message)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
     return int(message.wParam);
@@ -46,10 +45,12 @@ int RunWindows(HINSTANCE instance)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     LoadSettings();
+    // The language of the user's UI, not of the thread's locale.
+    const UiTexts texts = LoadUiTexts(instance, UiLanguageOf(GetUserDefaultUILanguage()));
     CommandLinePath commandLinePath;
     if (CutCommandLinePath(GetCommandLineA(), GetCommandLineW(), settingsFile.folder, commandLinePath)) {
-        RunCommandLine(commandLinePath, settingsBlock.templateText);
+        RunCommandLine(commandLinePath, settingsBlock.templateText, WarningBoxWords(texts));
         return 0;
     }
-    return RunWindows(instance);
+    return RunWindows(instance, texts);
 }

@@ -14,6 +14,20 @@
 #define IDC_KEYWORD_BUTTON 4
 #define IDC_POPUP_TOGGLE 5
 
+/* The UI texts (UiTexts.rc), one string table block of 16. */
+#define IDS_TEMPLATE_LABEL 16
+#define IDS_CONFIRM_CHECK 17
+#define IDS_SAVE_BUTTON 18
+#define IDS_KEYWORD_BUTTON 19
+#define IDS_TOGGLE_TOOLTIP 20
+#define IDS_SAVED 21
+#define IDS_KEYWORD_CAPTION 22
+#define IDS_KEYWORD_HELP 23
+#define IDS_COPIED_CAPTION 24
+#define IDS_OPEN_FAILURE 25
+#define IDS_CLASS_FAILURE 26
+#define IDS_WINDOW_FAILURE 27
+
 #define PRODUCT_NAME "Pindle"
 #define PRODUCT_VERSION_TEXT "1.5"
 #define PRODUCT_VERSION_NUMBERS 1, 5, 0, 0

@@ -1,5 +1,7 @@
 // Thin wrappers over the main window's child controls. Each is given its
-// control id (res/resource.h) at construction.
+// control id (res/resource.h) at construction. The controls are Unicode
+// windows, but for the template's edit box, which holds the template as the
+// system's ANSI bytes.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -13,16 +15,19 @@ public:
     // of the control's text; an earlier buffer is no longer valid afterwards.
     void ReadText();
     // Attaches a tooltip showing text (which must outlive the program's windows).
-    void AddToolTip(const char* text);
+    void AddToolTip(const wchar_t* text);
 
     int id;
     HWND hwnd;
     HWND toolTipHwnd;
-    TOOLINFOA toolInfo;
+    TOOLINFOW toolInfo;
     char* textBuffer;
     int capacity;
 
 protected:
+    void CreateOfClass(const wchar_t* windowClass, HWND parent, const wchar_t* text, int x, int y, int width,
+                       int height, DWORD style, DWORD extendedStyle);
+    // An ANSI window, for the edit box alone.
     void CreateOfClass(const char* windowClass, HWND parent, const char* text, int x, int y, int width,
                        int height, DWORD style, DWORD extendedStyle);
 
@@ -34,12 +39,14 @@ private:
 class LmWCStatic : public LmWndCtrl {
 public:
     using LmWndCtrl::LmWndCtrl;
-    void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle)
+    void Create(HWND parent, const wchar_t* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle)
     {
-        CreateOfClass("STATIC", parent, text, x, y, width, height, style, extendedStyle);
+        CreateOfClass(L"STATIC", parent, text, x, y, width, height, style, extendedStyle);
     }
 };
 
+// An ANSI edit box: what the user types is kept in the code page, as the
+// template is stored.
 class LmWCEdit : public LmWndCtrl {
 public:
     using LmWndCtrl::LmWndCtrl;
@@ -52,9 +59,9 @@ public:
 class LmWCButton : public LmWndCtrl {
 public:
     using LmWndCtrl::LmWndCtrl;
-    void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle)
+    void Create(HWND parent, const wchar_t* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle)
     {
-        CreateOfClass("BUTTON", parent, text, x, y, width, height, style, extendedStyle);
+        CreateOfClass(L"BUTTON", parent, text, x, y, width, height, style, extendedStyle);
     }
 };
 
@@ -63,7 +70,7 @@ class LmWCButtonWithFont : public LmWCButton {
 public:
     explicit LmWCButtonWithFont(int controlId);
     ~LmWCButtonWithFont();
-    void Create(HWND parent, const char* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle);
+    void Create(HWND parent, const wchar_t* text, int x, int y, int width, int height, DWORD style, DWORD extendedStyle);
 
     HFONT font;
 };

@@ -2,6 +2,7 @@
 // help and the popup toggle; a drop target.
 #pragma once
 #include "Controls.h"
+#include "UiTexts.h"
 
 #include <windows.h>
 
@@ -15,16 +16,21 @@ extern LmWCButtonWithFont popupToggle;
 extern HWND popupWindow;   // the popup drop window, null until created
 extern bool popupVisible;  // whether the toggle has the popup shown
 
-extern const char mainWindowClassName[];
+extern const wchar_t mainWindowClassName[];
 
 // Registers the main window's class and the popup's, from one class record;
 // false when the system refuses either.
 bool RegisterWindowClasses(HINSTANCE instance);
 // Creates the main window, centred; it shows itself while being created.
-HWND CreateMainWindow(HINSTANCE instance);
+// texts must outlive it and the popup.
+HWND CreateMainWindow(HINSTANCE instance, const UiTexts& texts);
+// The texts a window of Pindle's was created with.
+const UiTexts& TextsOf(HWND window);
+// Keeps the texts a window is created with (its CREATESTRUCT's parameter).
+void KeepTexts(HWND window, LPARAM creation);
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT OnCreate(HWND window, WPARAM wParam, LPARAM lParam);
 LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam);
 // A drop on either window: a batch from the edit box's template.
-void OnDropFiles(HWND window, WPARAM wParam);
+void OnDropFiles(HWND window, WPARAM wParam, const UiTexts& texts);

@@ -3,8 +3,8 @@
 #include "../res/resource.h"
 #include "MainWindow.h"
 
-const char popupTitle[] = PRODUCT_NAME;
-const char popupClassName[] = "PnPOPUP";
+const wchar_t popupTitle[] = L"" PRODUCT_NAME;
+const wchar_t popupClassName[] = L"PnPOPUP";
 HICON popupIcon = NULL;
 
 namespace {
@@ -12,10 +12,11 @@ namespace {
 const int popupSize = 64;
 const int iconSize = 32;
 
-LRESULT OnPopupCreate(LPARAM lParam)
+LRESULT OnPopupCreate(HWND window, LPARAM lParam)
 {
-    const CREATESTRUCTA* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    popupIcon = LoadIconA(creation->hInstance, EXE_ICON_NAME);
+    KeepTexts(window, lParam);
+    const CREATESTRUCTW* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    popupIcon = LoadIconW(creation->hInstance, L"" EXE_ICON_NAME);
     return 0;
 }
 
@@ -46,17 +47,17 @@ HWND CreatePopupWindow(HWND mainWindow)
 {
     RECT mainRect;
     GetWindowRect(mainWindow, &mainRect);
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(mainWindow, GWL_HINSTANCE));
-    return CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES | WS_EX_TOPMOST, popupClassName, popupTitle,
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(mainWindow, GWLP_HINSTANCE));
+    return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES | WS_EX_TOPMOST, popupClassName, popupTitle,
                            WS_SYSMENU, mainRect.right - popupSize, mainRect.top, popupSize, popupSize, NULL, NULL,
-                           instance, NULL);
+                           instance, const_cast<UiTexts*>(&TextsOf(mainWindow)));
 }
 
 LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
-        return OnPopupCreate(lParam);
+        return OnPopupCreate(window, lParam);
     case WM_PAINT:
         return OnPopupPaint(window);
     case WM_GETMINMAXINFO:
@@ -64,12 +65,12 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_CLOSE:
         // Closing hides: the toggle's own command hides the popup and keeps
         // the toggle's pushed look in step.
-        SendMessageA(popupToggle.hwnd, BM_CLICK, 0, 0);
+        SendMessageW(popupToggle.hwnd, BM_CLICK, 0, 0);
         return 0;
     case WM_DROPFILES:
-        OnDropFiles(window, wParam);
-        return DefWindowProcA(window, message, wParam, lParam);
+        OnDropFiles(window, wParam, TextsOf(window));
+        return DefWindowProcW(window, message, wParam, lParam);
     default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
 }

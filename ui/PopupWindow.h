@@ -2,11 +2,12 @@
 #pragma once
 #include <windows.h>
 
-extern const char popupTitle[];
-extern const char popupClassName[];
+extern const wchar_t popupTitle[];
+extern const wchar_t popupClassName[];
 extern HICON popupIcon;
 
-// Created hidden; the main window's toggle shows and hides it.
+// Created hidden, with the main window's texts; the main window's toggle
+// shows and hides it.
 HWND CreatePopupWindow(HWND mainWindow);
 
 LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,20 +3,14 @@
 #include "../res/resource.h"
 #include "../win32/AnsiText.h"
 
-namespace {
-
-const char openFailurePrefix[] = "ファイルのオープンに失敗しました。\nファイル名 : ";
-static_assert(sizeof openFailurePrefix - 1 == 48, "the prefix is 48 bytes in code page 932");
-constexpr char ansiEllipsis[] = "…";
-static_assert(sizeof ansiEllipsis == 3 && ansiEllipsis[0] == '\x81' && ansiEllipsis[1] == '\x63',
-              "… is 81 63 in code page 932");
-
-}  // namespace
-
-OpenFailureWords WarningBoxWords()
+OpenFailureWords WarningBoxWords(const UiTexts& texts)
 {
-    // The UTF-16 prefix is the ANSI one as the code page reads it.
-    return OpenFailureWords{{openFailurePrefix, ansiEllipsis}, {WidenAnsi(openFailurePrefix), L"\u2026"}};
+    const std::wstring ellipsis = L"\u2026";
+    OpenFailureWords words{{}, {texts.openFailure, ellipsis}};
+    if (texts.language == UiLanguage::Japanese && IsHeldByCodePage(texts.openFailure) && IsHeldByCodePage(ellipsis))
+        words.ansi = WarningWords<char>{ToAnsiWithoutBestFit(texts.openFailure),
+                                        ToAnsiWithoutBestFit(ellipsis)};
+    return words;
 }
 
 void ShowOpenFailure(HWND owner, const OpenFailure& failure)

@@ -39,9 +39,9 @@ ImageTag Failed(OpenFailure failure)
     return ImageTag{false, {}, {}, std::move(failure)};
 }
 
-ImageTag OpenFailed(const char* path, const OpenFailureWords& words)
+ImageTag OpenFailed(const char* path, const WarningWords<char>& words)
 {
-    return Failed({false, OpenFailureText(words.ansi, path, path_text::AnsiCharacters{IsAnsiLeadByte}), {}});
+    return Failed({false, OpenFailureText(words, path, path_text::AnsiCharacters{IsAnsiLeadByte}), {}});
 }
 
 ImageTag WideOpenFailed(const wchar_t* path, const OpenFailureWords& words)
@@ -49,13 +49,13 @@ ImageTag WideOpenFailed(const wchar_t* path, const OpenFailureWords& words)
     return Failed({true, {}, OpenFailureText(words.wide, path, path_text::Utf16Characters())});
 }
 
-// A long path's warning is in the width the code page allows.
+// A long path's warning is in the width the code page and the words allow.
 ImageTag LongOpenFailed(const wchar_t* path, const OpenFailureWords& words)
 {
-    if (!IsHeldByCodePage(path))
+    if (!words.ansi || !IsHeldByCodePage(path))
         return Failed({true, {}, LongPathFailureText(words.wide, path, path_text::Utf16Characters())});
     const std::string ansiPath = ToAnsiWithoutBestFit(path);
-    return Failed({false, LongPathFailureText(words.ansi, ansiPath.c_str(), path_text::AnsiCharacters{IsAnsiLeadByte}), {}});
+    return Failed({false, LongPathFailureText(*words.ansi, ansiPath.c_str(), path_text::AnsiCharacters{IsAnsiLeadByte}), {}});
 }
 
 // Probes the open file, closes it and fills both templates. The CF_TEXT %n
@@ -112,5 +112,5 @@ ImageTag MakeImageTag(const char* path, const wchar_t* widePath, const char* tem
                                    templateText);
     if (tag.opened)
         return tag;
-    return held ? OpenFailed(path, words) : WideOpenFailed(widePath, words);
+    return held && words.ansi ? OpenFailed(path, *words.ansi) : WideOpenFailed(widePath, words);
 }

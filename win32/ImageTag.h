@@ -4,12 +4,15 @@
 #pragma once
 #include "../tag/OpenFailureText.h"
 
+#include <optional>
 #include <string>
 
-// The words of the warning for a file that cannot be opened, in both widths:
-// the ANSI ones for a path the code page holds, the UTF-16 ones for any other.
+// The words of the warning for a file that cannot be opened: the ANSI ones
+// for a path the code page holds, the UTF-16 ones for any other. Without
+// ANSI words (their language is not the code page's) every warning is
+// UTF-16.
 struct OpenFailureWords {
-    WarningWords<char> ansi;
+    std::optional<WarningWords<char>> ansi;
     WarningWords<wchar_t> wide;
 };
 
@@ -42,9 +45,10 @@ struct ImageTag {
 //
 // A file that cannot be opened, or whose length the system cannot tell, gives
 // opened false and the warning: the words' prefix and the path, cut at 259
-// bytes (held path) or 259 UTF-16 units (not held) without parting a
-// character; a path longer than 259 units shows its start, the words'
-// ellipsis and its file name instead, in ANSI when the code page holds it.
+// bytes (ANSI: a held path, words with ANSI ones) or 259 UTF-16 units (any
+// other) without parting a character; a path longer than 259 units shows its
+// start, the words' ellipsis and its file name instead, in ANSI where the
+// short one would be.
 // std::bad_alloc passes through.
 ImageTag MakeImageTag(const char* path, const wchar_t* widePath, const char* templateText,
                       const OpenFailureWords& words);

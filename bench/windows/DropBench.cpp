@@ -182,11 +182,13 @@ int main(int argc, char** argv)
                                   instance, NULL);
     templateEdit.Create(parent, defaultTemplateText, 0, 0, 380, 24, WS_CHILD | ES_AUTOHSCROLL, 0);
     settingsBlock.confirmOnCopy = 0;
+    // No box shows in a batch that reads every file: its texts may be empty.
+    const UiTexts texts = LoadUiTexts(instance, UiLanguage::Japanese);
 
     if (memory) {
         HDROP drop = MakeDrop(files);
         size_t before = PeakWorkingSet();
-        OnDropFiles(parent, reinterpret_cast<WPARAM>(drop));
+        OnDropFiles(parent, reinterpret_cast<WPARAM>(drop), texts);
         size_t after = PeakWorkingSet();
         int lines = CountClipboardLines();
         std::printf("{\"files\": %u, \"peak_before\": %lu, \"peak_after\": %lu, \"text_bytes\": %lu, "
@@ -204,7 +206,7 @@ int main(int argc, char** argv)
     for (int run = 0; run <= repeats; ++run) {
         HDROP drop = MakeDrop(files);
         QueryPerformanceCounter(&start);
-        OnDropFiles(parent, reinterpret_cast<WPARAM>(drop));
+        OnDropFiles(parent, reinterpret_cast<WPARAM>(drop), texts);
         QueryPerformanceCounter(&end);
         lines = CountClipboardLines();
         if (run > 0)  // run 0 warms the cache

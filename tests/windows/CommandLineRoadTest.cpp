@@ -1,5 +1,6 @@
 // The real Pindle.exe started with a file path, as when a file is dropped on
 // its icon: the clipboard's bytes, the exit code and the warning box.
+#include "PrefixLocale.h"
 #include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
@@ -49,7 +50,10 @@ TEST_P(CommandLineRoad, CopiesTheTagOrWarns)
     EXPECT_EQ(run.exitCode, 0u);
     if (c.fails) {
         ASSERT_EQ(run.boxes.size(), 1u);
-        EXPECT_EQ(run.boxes[0].text, openFailure + Expand(c.expected, folder.path));
+        if (ShiftJisWarningBox())
+            EXPECT_EQ(run.boxes[0].text, openFailure + Expand(c.expected, folder.path));
+        else
+            EXPECT_EQ(run.boxes[0].wideText, OpenFailureWordsOfUi() + Widen(Expand(c.expected, folder.path)));
         EXPECT_EQ(run.boxes[0].caption, "Pindle");
         EXPECT_EQ(run.boxes[0].owner, HWND(NULL));
         EXPECT_TRUE(run.boxes[0].isWarning);
@@ -87,13 +91,24 @@ INSTANTIATE_TEST_SUITE_P(HeaderTests, CommandLineRoad, testing::Values(
     RoadCase{"JPEG of 12 bytes", {{"Quill.dat", fields}, {"s.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x02\xFF\xC0\x00\x00\x00\x00", 12)}}, "@\\s.jpg", "s.jpg|-1|-1|12", ok},
     RoadCase{"text file", {{"Quill.dat", fields}, {"t.txt", "just some text\r\n"}}, "@\\t.txt", "t.txt|-1|-1|16", ok}));
 
+// A name of the code page's own characters: Japanese in 932; in 1252 accents
+// and the euro sign, whose bytes 932 would read otherwise (E9 and 80 are
+// lead bytes there).
+RoadCase NameOfTheCodePage()
+{
+    if (InShiftJis())
+        return RoadCase{"Japanese name", {{"Quill.dat", SettingsBytes("%n:%w")}, {"表ソ.gif", GifBytes(20)}}, "@\\表ソ.gif", "表ソ.gif:300", ok};
+    return RoadCase{"name in code page 1252", {{"Quill.dat", SettingsBytes("%n:%w")}, {"\xE9t\xE9 \x80.gif", GifBytes(20)}},
+                    "@\\\xE9t\xE9 \x80.gif", "\xE9t\xE9 \x80.gif:300", ok};
+}
+
 INSTANTIATE_TEST_SUITE_P(Keywords, CommandLineRoad, testing::Values(
     RoadCase{"%% cases", {{"Quill.dat", SettingsBytes("x%%n %%n 5%% 100%%w a%%%% a%%% x%%%n")}, {"a.gif", GifBytes(20)}}, "@\\a.gif", "x%n %n 5% 100%w a%%% a%% x%%n", ok},
     RoadCase{"keywords at the start", {{"Quill.dat", SettingsBytes("%%")}, {"a.gif", GifBytes(20)}}, "@\\a.gif", "%", ok},
     RoadCase{"name with %s", {{"Quill.dat", SettingsBytes("%n")}, {"a%s.gif", GifBytes(3456)}}, "@\\a%s.gif", "a3456.gif", ok},
     RoadCase{"name with %n", {{"Quill.dat", SettingsBytes("%n")}, {"b%n.gif", GifBytes(20)}}, "@\\b%n.gif", "b%n.gif", ok},
     RoadCase{"name ending in %", {{"Quill.dat", SettingsBytes("%n%w")}, {"x%", GifBytes(20)}}, "@\\x%", "x%w", ok},
-    RoadCase{"Japanese name", {{"Quill.dat", SettingsBytes("%n:%w")}, {"表ソ.gif", GifBytes(20)}}, "@\\表ソ.gif", "表ソ.gif:300", ok}));
+    NameOfTheCodePage()));
 
 INSTANTIATE_TEST_SUITE_P(Paths, CommandLineRoad, testing::Values(
     RoadCase{"relative to the program's folder", {{"Quill.dat", fields}, {"a.gif", GifBytes(20)}}, "a.gif", "a.gif|300|200|20", ok},
@@ -111,10 +126,13 @@ INSTANTIATE_TEST_SUITE_P(SettingsFiles, CommandLineRoad, testing::Values(
     RoadCase{"long Quill.dat", {{"Quill.dat", SettingsBytes("%h", 1) + "%w%w%w"}, {"a.gif", GifBytes(20)}}, "@\\a.gif", "200", ok},
     RoadCase{"Quill.dat without a terminator", {{"Quill.dat", std::string(1024, 'x') + '\0'}, {"a.gif", GifBytes(20)}}, "@\\a.gif", std::string(1023, 'x'), ok}));
 
+// In 932 the folder's name ends in 表, whose second byte is 5C; in 1252 in
+// é (E9), a byte that would start a character in 932 and so hide the
+// backslash after it from a scan in the wrong code page.
 TEST(CommandLineRoadSettings, FolderNamesWithTrailBytes5CStillFindQuillDat)
 {
     TempFolder folder;
-    std::string program = folder.Path("ソフト表");
+    std::string program = folder.Path(InShiftJis() ? "ソフト表" : "Soft\x83 caf\xE9");
     CreateDirectoryA(program.c_str(), NULL);
     WriteBytes(program + "\\Quill.dat", fields);
     WriteBytes(program + "\\a.gif", GifBytes(20));
@@ -219,7 +237,8 @@ TEST_P(WideCommandLineRoad, CopiesTheFilesOwnTagOrWarnsInUtf16)
     EXPECT_EQ(run.exitCode, 0u);
     if (c.fails) {
         ASSERT_EQ(run.boxes.size(), 1u);
-        EXPECT_EQ(run.boxes[0].wideText, Widen(openFailure) + Expand(c.wideExpected, program));
+        const std::wstring words = ShiftJisWarningBox() ? Widen(openFailure) : OpenFailureWordsOfUi();
+        EXPECT_EQ(run.boxes[0].wideText, words + Expand(c.wideExpected, program));
         EXPECT_EQ(run.boxes[0].caption, "Pindle");
         EXPECT_EQ(run.boxes[0].owner, HWND(NULL));
         EXPECT_TRUE(run.boxes[0].isWarning);
@@ -231,7 +250,9 @@ TEST_P(WideCommandLineRoad, CopiesTheFilesOwnTagOrWarnsInUtf16)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, WideCommandLineRoad, testing::Values(
+// CF_TEXT holds what the code page holds: in 932 the Greek letters but ά and
+// the Japanese name; in 1252 the accents.
+const std::vector<WideRoadCase> shiftJisNames = {
     WideRoadCase{"cafe beside its look-alike", L"@\\caf\u00E9.png", "caf?.png|1|2|40", L"caf\u00E9.png|1|2|40", ok},
     WideRoadCase{"the look-alike itself", L"@\\cafe.png", "cafe.png|640|480|1234", L"cafe.png|640|480|1234", ok},
     WideRoadCase{"Korean, quoted", L"\"@\\\uD55C\uAD6D.png\"", "??.png|3|4|50", L"\uD55C\uAD6D.png|3|4|50", ok},
@@ -243,7 +264,23 @@ INSTANTIATE_TEST_SUITE_P(Names, WideCommandLineRoad, testing::Values(
     WideRoadCase{"held Japanese name", L"@\\\u5199\u771F.png", "写真.png|7|8|90", L"\u5199\u771F.png|7|8|90", ok},
     WideRoadCase{"missing", L"@\\caf\u00E9-gone.png", "", L"@\\caf\u00E9-gone.png", warns},
     WideRoadCase{"quoted with a blank after: one path, its last unit cut", L"\"@\\smile\U0001F600.gif\" ", "",
-                 L"@\\smile\U0001F600.gif\"", warns}));
+                 L"@\\smile\U0001F600.gif\"", warns}};
+
+const std::vector<WideRoadCase> codePage1252Names = {
+    WideRoadCase{"cafe beside its look-alike, both held", L"@\\caf\u00E9.png", "caf\xE9.png|1|2|40", L"caf\u00E9.png|1|2|40", ok},
+    WideRoadCase{"the look-alike itself", L"@\\cafe.png", "cafe.png|640|480|1234", L"cafe.png|640|480|1234", ok},
+    WideRoadCase{"Korean, quoted", L"\"@\\\uD55C\uAD6D.png\"", "??.png|3|4|50", L"\uD55C\uAD6D.png|3|4|50", ok},
+    WideRoadCase{"emoji, relative", L"smile\U0001F600.gif", "smile??.gif|300|200|60", L"smile\U0001F600.gif|300|200|60", ok},
+    WideRoadCase{"Greek", L"@\\\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", "??????.jpg|64|48|48",
+                 L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg|64|48|48", ok},
+    WideRoadCase{"accents and a blank, quoted, held", L"\"@\\na\u00EFve r\u00E9sum\u00E9.png\"",
+                 "na\xEFve r\xE9sum\xE9.png|5|6|70", L"na\u00EFve r\u00E9sum\u00E9.png|5|6|70", ok},
+    WideRoadCase{"Japanese name", L"@\\\u5199\u771F.png", "??.png|7|8|90", L"\u5199\u771F.png|7|8|90", ok},
+    WideRoadCase{"missing, held", L"@\\caf\u00E9-gone.png", "", L"@\\caf\u00E9-gone.png", warns},
+    WideRoadCase{"quoted with a blank after: one path, its last unit cut", L"\"@\\smile\U0001F600.gif\" ", "",
+                 L"@\\smile\U0001F600.gif\"", warns}};
+
+INSTANTIATE_TEST_SUITE_P(Names, WideCommandLineRoad, testing::ValuesIn(InShiftJis() ? shiftJisNames : codePage1252Names));
 
 // Paths past 259 units in folders of 300, 600 and 1,200 units, absolute or
 // relative to the program's folder, named inside and outside the code page.
@@ -257,17 +294,27 @@ TEST(CommandLineRoadLongPaths, AreTaggedByTheirWholePathOrWarnWithTheirName)
         const std::wstring relative = deep.substr(program.size() + 1);
         WriteNamesOutsideCodePage(deep);
         WriteBytes(deep + L"\\\u5199\u771F.png", PngBytes(7, 8, 90));
-        struct {
+        struct LongPathCase {
             std::wstring tail;
-            std::string expected;       // CF_TEXT, or the end of the ANSI warning
-            std::wstring wideExpected;  // CF_UNICODETEXT, or the end of the UTF-16 warning
+            std::string expected;       // CF_TEXT, or the end of the Shift-JIS box's text ("" if it is UTF-16)
+            std::wstring wideExpected;  // CF_UNICODETEXT, or the end of the UTF-16 box's text
             bool fails;
-        } cases[] = {
+        };
+        // The folder is held by the code page (DeepFolder), so café.png and
+        // the missing café-gone.png take the ANSI road in 1252.
+        const std::vector<LongPathCase> cases = InShiftJis() ? std::vector<LongPathCase>{
             {L"\"" + deep + L"\\caf\u00E9.png\"", "caf?.png|1|2|40", L"caf\u00E9.png|1|2|40", ok},
             {deep + L"\\\u5199\u771F.png", "写真.png|7|8|90", L"\u5199\u771F.png|7|8|90", ok},
             {relative + L"\\smile\U0001F600.gif", "smile??.gif|300|200|60", L"smile\U0001F600.gif|300|200|60", ok},
             {L"\"" + relative + L"\\cafe.png\"", "cafe.png|640|480|1234", L"cafe.png|640|480|1234", ok},
-            {deep + L"\\\u6D88\u3048\u305F.png", "…消えた.png", L"", warns},
+            {deep + L"\\\u6D88\u3048\u305F.png", "…消えた.png", L"\u2026\u6D88\u3048\u305F.png", warns},
+            {L"\"" + deep + L"\\caf\u00E9-gone.png\"", "", L"\u2026caf\u00E9-gone.png", warns},
+        } : std::vector<LongPathCase>{
+            {L"\"" + deep + L"\\caf\u00E9.png\"", "caf\xE9.png|1|2|40", L"caf\u00E9.png|1|2|40", ok},
+            {deep + L"\\\u5199\u771F.png", "??.png|7|8|90", L"\u5199\u771F.png|7|8|90", ok},
+            {relative + L"\\smile\U0001F600.gif", "smile??.gif|300|200|60", L"smile\U0001F600.gif|300|200|60", ok},
+            {L"\"" + relative + L"\\cafe.png\"", "cafe.png|640|480|1234", L"cafe.png|640|480|1234", ok},
+            {deep + L"\\\u6D88\u3048\u305F.png", "", L"\u2026\u6D88\u3048\u305F.png", warns},
             {L"\"" + deep + L"\\caf\u00E9-gone.png\"", "", L"\u2026caf\u00E9-gone.png", warns},
         };
         for (const auto& c : cases) {
@@ -284,16 +331,16 @@ TEST(CommandLineRoadLongPaths, AreTaggedByTheirWholePathOrWarnWithTheirName)
             }
             ASSERT_EQ(run.boxes.size(), 1u) << length;
             const SeenMessageBox& box = run.boxes[0];
-            const std::wstring prefix = Widen(openFailure);
-            EXPECT_EQ(box.wideText.compare(0, prefix.size(), prefix), 0);
-            if (!c.expected.empty()) {
+            const std::wstring prefix = ShiftJisWarningBox() ? Widen(openFailure) : OpenFailureWordsOfUi();
+            EXPECT_EQ(box.wideText.compare(0, prefix.size(), prefix), 0) << length;
+            if (ShiftJisWarningBox() && !c.expected.empty()) {
                 const std::string& text = box.text;
                 EXPECT_EQ(text.substr(text.size() - c.expected.size()), c.expected) << "the ANSI box " << text;
                 EXPECT_LE(text.size(), openFailure.size() + 259);
             } else {
                 const std::wstring& text = box.wideText;
-                EXPECT_EQ(text.substr(text.size() - c.wideExpected.size()), c.wideExpected);
-                EXPECT_EQ(text.size(), prefix.size() + 259);
+                EXPECT_EQ(text.substr(text.size() - c.wideExpected.size()), c.wideExpected) << length;
+                EXPECT_EQ(text.size(), prefix.size() + 259) << length;
             }
             EXPECT_EQ(box.caption, "Pindle");
             EXPECT_EQ(ClipboardText(), before);
@@ -301,26 +348,32 @@ TEST(CommandLineRoadLongPaths, AreTaggedByTheirWholePathOrWarnWithTheirName)
     }
 }
 
-// Started from a folder named José, whose ANSI form is the look-alike Jose:
-// Quill.dat and relative names must come from José itself.
+// Started from a folder named José (in 1252, which holds é: Josē), whose ANSI
+// form is the look-alike Jose: Quill.dat and relative names must come from
+// José itself.
 TEST(CommandLineRoadSettings, AProgramFolderTheCodePageCannotHoldIsEnteredByItsOwnName)
 {
     TempFolder folder;
-    const std::wstring jose = folder.WidePath(L"Jos\u00E9"), lookAlike = folder.WidePath(L"Jose");
+    const std::wstring jose = folder.WidePath(InShiftJis() ? L"Jos\u00E9" : L"Jos\u0113"), lookAlike = folder.WidePath(L"Jose");
     CreateDirectoryW(jose.c_str(), NULL);
     CreateDirectoryW(lookAlike.c_str(), NULL);
-    WriteBytes(jose + L"\\Quill.dat", SettingsBytes("写 %n|%w|%s"));
+    // A template of the code page's own characters: 写 in 932, € (80) in 1252.
+    WriteBytes(jose + L"\\Quill.dat", SettingsBytes(InShiftJis() ? "写 %n|%w|%s" : "\x80 %n|%w|%s"));
     WriteBytes(jose + L"\\a.gif", GifBytes(20));
     WriteBytes(jose + L"\\caf\u00E9.png", PngBytes(1, 2, 40));
     WriteBytes(lookAlike + L"\\Quill.dat", SettingsBytes("look-alike %n"));
     WriteBytes(lookAlike + L"\\a.gif", GifBytes(30));
-    struct {
+    struct JoseCase {
         std::wstring tail;
         std::string expected;
         std::wstring wideExpected;
-    } cases[] = {
+    };
+    const std::vector<JoseCase> cases = InShiftJis() ? std::vector<JoseCase>{
         {L"a.gif", "写 a.gif|300|20", L"\u5199 a.gif|300|20"},
         {L"caf\u00E9.png", "写 caf?.png|1|40", L"\u5199 caf\u00E9.png|1|40"},
+    } : std::vector<JoseCase>{
+        {L"a.gif", "\x80 a.gif|300|20", L"\u20AC a.gif|300|20"},
+        {L"caf\u00E9.png", "\x80 caf\xE9.png|1|40", L"\u20AC caf\u00E9.png|1|40"},
     };
     for (const auto& c : cases) {
         SetClipboardText(before);

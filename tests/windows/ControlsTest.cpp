@@ -110,15 +110,15 @@ std::string ClassOf(HWND window)
     return className;
 }
 
-std::string ToolText(HWND toolTip, HWND control)
+std::wstring ToolText(HWND toolTip, HWND control)
 {
-    char text[1024] = "";
-    TTTOOLINFOA tool = {};
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    wchar_t text[1024] = L"";
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.hwnd = control;
     tool.uId = 0;
     tool.lpszText = text;
-    SendMessageA(toolTip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(toolTip, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
     return text;
 }
 
@@ -172,7 +172,7 @@ TEST(Controls, SixGlobalsHaveTheirNamedIdsAndBuildTheirControls)
 
     ASSERT_TRUE(IsWindow(popupToggle.toolTipHwnd));
     EXPECT_EQ(SendMessageA(popupToggle.toolTipHwnd, TTM_GETTOOLCOUNT, 0, 0), 1);
-    EXPECT_EQ(ToolText(popupToggle.toolTipHwnd, popupToggle.hwnd), "ポップアップ ウィンドウを表示/非表示");
+    EXPECT_EQ(ToolText(popupToggle.toolTipHwnd, popupToggle.hwnd), FromCodePage932("ポップアップ ウィンドウを表示/非表示"));
 }
 
 // The slot of this program's import table through which it calls function.
@@ -326,7 +326,7 @@ TEST(Controls, AddToolTipWithoutAWindowCreatesNoToolTip)
     LmWCButton& button = NeverCreatedButton();
     ASSERT_EQ(button.hwnd, HWND(NULL));
     const int before = ToolTipWindows();
-    button.AddToolTip("never shown");
+    button.AddToolTip(L"never shown");
     EXPECT_EQ(button.toolTipHwnd, HWND(NULL));
     EXPECT_EQ(ToolTipWindows(), before);
 }
@@ -335,12 +335,13 @@ TEST(Controls, AddToolTipOnARealControlShowsItsText)
 {
     HiddenParent parent;
     static LmWCButton button(IDC_POPUP_TOGGLE + 3);
-    button.Create(parent.window, "b", 10, 10, 40, 20, WS_CHILD | WS_VISIBLE, 0);
-    static const char tip[] = "ヒント text/テキスト";
+    button.Create(parent.window, L"b", 10, 10, 40, 20, WS_CHILD | WS_VISIBLE, 0);
+    static const wchar_t tip[] = L"ヒント text/テキスト 한국";
     const int before = ToolTipWindows();
     button.AddToolTip(tip);
     ASSERT_TRUE(IsWindow(button.toolTipHwnd));
     EXPECT_EQ(lstrcmpiA(ClassOf(button.toolTipHwnd).c_str(), TOOLTIPS_CLASSA), 0);
+    EXPECT_TRUE(IsWindowUnicode(button.toolTipHwnd));
     EXPECT_EQ(ToolTipWindows(), before + 1);
     EXPECT_EQ(SendMessageA(button.toolTipHwnd, TTM_GETTOOLCOUNT, 0, 0), 1);
     EXPECT_EQ(ToolText(button.toolTipHwnd, button.hwnd), tip);
@@ -373,7 +374,7 @@ TEST_P(ToggleFont, DrawsInItsOwnFontOrTheDefaultGuiFont)
                                                  "Webdings")
                                      : NULL;
     popupToggle.font = own;
-    popupToggle.Create(parent.window, "2", 0, 0, 20, 18,
+    popupToggle.Create(parent.window, L"2", 0, 0, 20, 18,
                        WS_CHILD | WS_VISIBLE | BS_PUSHLIKE | BS_AUTOCHECKBOX, WS_EX_STATICEDGE);
     EXPECT_EQ(FontOf(popupToggle.hwnd), own != NULL ? own : DefaultGuiFont());
 

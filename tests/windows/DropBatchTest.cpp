@@ -46,7 +46,7 @@ protected:
         case Route::Call:
             // What both window procedures call: the edit box read as the
             // wrapper reads it, and the confirm flag, handed to the batch.
-            OnDropFiles(windows->main, reinterpret_cast<WPARAM>(drop));
+            OnDropFiles(windows->main, reinterpret_cast<WPARAM>(drop), windows->texts);
             return windows->main;
         case Route::MainWindowMessage:
             SendMessageA(windows->main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DropBatch, ReleasesTheDropHandle)
 {
     HDROP drop = MakeDrop({folder.Path("a.png")});
-    ProcessDroppedFiles(windows->main, drop, "%n", false);
+    ProcessDroppedFiles(windows->main, drop, "%n", false, windows->texts);
     EXPECT_EQ(GlobalFlags(drop), UINT(GMEM_INVALID_HANDLE)) << "every drop would leak its memory";
 }
 
@@ -134,13 +134,13 @@ TEST_F(DropBatch, UsesTheTemplateAndConfirmFlagItIsHanded)
     UseTemplate("from the box %n");
     settingsBlock.confirmOnCopy = 0;
     BoxWatcher watcher;
-    ProcessDroppedFiles(windows->main, MakeDrop({folder.Path("a.png"), folder.Path("b.gif")}), "[%n %w]", true);
+    ProcessDroppedFiles(windows->main, MakeDrop({folder.Path("a.png"), folder.Path("b.gif")}), "[%n %w]", true, windows->texts);
     EXPECT_EQ(ClipboardText(), "[a.png 640]\r\n[b.gif 300]\r\n");
     ASSERT_EQ(watcher.seen.size(), 1u) << "the handed flag asks for the confirmation";
     EXPECT_EQ(watcher.seen[0].text, "[a.png 640]\r\n[b.gif 300]\r\n");
 
     settingsBlock.confirmOnCopy = 1;
-    ProcessDroppedFiles(windows->main, MakeDrop({folder.Path("a.png")}), "%h", false);
+    ProcessDroppedFiles(windows->main, MakeDrop({folder.Path("a.png")}), "%h", false, windows->texts);
     EXPECT_EQ(ClipboardText(), "480\r\n");
     EXPECT_EQ(watcher.seen.size(), 1u) << "no confirmation when the handed flag is off";
     EXPECT_EQ(ControlText(templateEdit.hwnd), "from the box %n");
@@ -170,7 +170,7 @@ TEST_F(DropBatch, ShowsTheWaitCursorUntilItEndsAndPutsTheOldOneBack)
         std::vector<HCURSOR> whileBoxOpen;
         BoxWatcher watcher;
         watcher.onBox = [&](const ShownBox&) { whileBoxOpen.push_back(GetCursor()); };
-        ProcessDroppedFiles(windows->main, MakeDrop(paths), "%n", c.confirm);
+        ProcessDroppedFiles(windows->main, MakeDrop(paths), "%n", c.confirm, windows->texts);
         ASSERT_EQ(whileBoxOpen.size(), c.boxes) << c.name;
         if (c.boxes != 0)
             EXPECT_EQ(whileBoxOpen[0], wait) << c.name << ": the batch's box opens under the wait cursor";

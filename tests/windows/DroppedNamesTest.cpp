@@ -154,14 +154,16 @@ TEST(DroppedNames, KeepsNamesLongerThanMaxPathWhole)
     std::vector<DroppedName> names = ReadDroppedNames(wide);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].wide == longWideName);
-    EXPECT_EQ(names[0].ansi.size(), 3 + 600 + 1 + 400 + 4u) << "300 kanji of two bytes each";
+    // 300 kanji of two bytes each in 932; in 1252, which lacks them, a ? each.
+    EXPECT_EQ(names[0].ansi.size(), 3 + (GetACP() == 932 ? 600 : 300) + 1 + 400 + 4u);
     GlobalFree(wide);
 
     HDROP ansi = MakeBlock(false, AnsiList({longAnsiName}));
     names = ReadDroppedNames(ansi);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].ansi, longAnsiName);
-    EXPECT_EQ(names[0].wide.size(), 3 + 600 + 1 + 6u);
+    // 写真 is two characters in 932, its four bytes four in 1252.
+    EXPECT_EQ(names[0].wide.size(), 3 + 600 + 1 + (GetACP() == 932 ? 2 : 4) + 4u);
     GlobalFree(ansi);
 }
 

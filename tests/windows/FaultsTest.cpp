@@ -2,6 +2,7 @@
 // the stored template, and a copy that cannot be made never loses the
 // clipboard's content.
 #include "MappedFile.h"
+#include "PrefixLocale.h"
 #include "PreparedDisk.h"
 #include "ProgramTexts.h"
 #include "TestImages.h"
@@ -287,7 +288,10 @@ TEST(CopyFaults, AnImageHeldOpenByAnotherProgramWarnsAndLeavesTheClipboard)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, openFailure + image);
+    if (ShiftJisWarningBox())
+        EXPECT_EQ(run.boxes[0].text, openFailure + image);
+    else
+        EXPECT_EQ(run.boxes[0].wideText, OpenFailureWordsOfUi() + Widen(image));
     EXPECT_EQ(ClipboardText(), "kept");
 }
 

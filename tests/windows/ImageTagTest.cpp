@@ -3,6 +3,7 @@
 #include "win32/ImageTag.h"
 #include "ui/WarningBox.h"
 
+#include "PrefixLocale.h"
 #include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
@@ -14,6 +15,22 @@
 
 namespace {
 
+// The words handed to the tag maker, which knows no language: in 932 the
+// Japanese ones the box gives (today's Shift-JIS bytes, written here apart
+// from the program's texts); in any other code page words of the tests' own
+// with an ANSI form, so that the ANSI warning and its cut are checked there
+// too, with that code page's "…" (85 in 1252).
+const std::string ansiWords = InShiftJis() ? openFailure : "Could not open: ";
+const std::wstring wideWords = InShiftJis() ? Widen(openFailure) : L"Could not open: ";
+const std::string ansiEllipsis = InShiftJis() ? "…" : "\x85";
+
+OpenFailureWords TestWords()
+{
+    if (InShiftJis())
+        return WarningBoxWords(LoadUiTexts(GetModuleHandleA(NULL), UiLanguage::Japanese));
+    return OpenFailureWords{WarningWords<char>{ansiWords, ansiEllipsis}, {wideWords, L"\u2026"}};
+}
+
 struct Tags {
     std::string ansi;
     std::wstring wide;
@@ -24,7 +41,7 @@ struct Tags {
 Tags Tag(const std::wstring& widePath, const char* templateText)
 {
     std::string path = BestFitAnsi(widePath);
-    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), templateText, WarningBoxWords());
+    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), templateText, TestWords());
     EXPECT_TRUE(tag.opened);
     EXPECT_EQ(tag.failure.text, "");
     EXPECT_EQ(tag.failure.wideText, L"");
@@ -47,7 +64,7 @@ struct Failure {
 Failure FailureOf(const std::wstring& widePath)
 {
     std::string path = BestFitAnsi(widePath);
-    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), "%n", WarningBoxWords());
+    ImageTag tag = MakeImageTag(path.c_str(), widePath.c_str(), "%n", TestWords());
     if (tag.opened)
         return Failure{};
     EXPECT_EQ(tag.text, "") << "a failed open makes no text";
@@ -97,15 +114,18 @@ TEST(MakeImageTag, SizesPastTwoGibibytes)
     }
 }
 
+// In 1252 a byte that starts a character in 932 (83, E9) comes right before
+// a backslash: a scan in the wrong code page would pass over it.
 TEST(MakeImageTag, NamesAreCutAtTheLastRealBackslash)
 {
     TempFolder folder;
-    std::string sub = folder.Path("ソフト");  // ソ is 83 5C
+    const std::string name = InShiftJis() ? "表.png" : "\xE9t\xE9.png";  // 表 is 95 5C
+    std::string sub = folder.Path(InShiftJis() ? "ソフト" : "Soft\x83");  // ソ is 83 5C
     CreateDirectoryA(sub.c_str(), NULL);
-    std::string path = sub + "\\表.png";     // 表 is 95 5C
+    std::string path = sub + "\\" + name;
     WriteBytes(path, PngBytes(2, 3, 40));
-    EXPECT_EQ(Tag(path, "%n"), "表.png");
-    EXPECT_EQ(Tag(path, "%n %w %h %s"), "表.png 2 3 40");
+    EXPECT_EQ(Tag(path, "%n"), name);
+    EXPECT_EQ(Tag(path, "%n %w %h %s"), name + " 2 3 40");
 }
 
 // Names the code page cannot hold are opened by their UTF-16 form, so each
@@ -114,11 +134,13 @@ TEST(MakeImageTag, NamesTheCodePageCannotHoldAreTaggedByTheirOwnFile)
 {
     TempFolder folder;
     WriteNamesOutsideCodePage(folder);
-    struct {
+    struct NameCase {
         std::wstring name;
         std::string ansi;
         std::wstring wide;
-    } cases[] = {
+    };
+    // 1252 holds café and the accents; 932 holds the Greek letters but ά.
+    const std::vector<NameCase> cases = InShiftJis() ? std::vector<NameCase>{
         {L"caf\u00E9.png", "caf?.png 1x2 40", L"caf\u00E9.png 1x2 40"},
         {L"cafe.png", "cafe.png 640x480 1234", L"cafe.png 640x480 1234"},
         {L"\uD55C\uAD6D.png", "??.png 3x4 50", L"\uD55C\uAD6D.png 3x4 50"},
@@ -126,6 +148,13 @@ TEST(MakeImageTag, NamesTheCodePageCannotHoldAreTaggedByTheirOwnFile)
         {L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", "\x83\xA3\x83\xC9\x83\xC9?\x83\xC2\x83\xBF.jpg 64x48 48",
          L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg 64x48 48"},
         {L"na\u00EFve r\u00E9sum\u00E9.png", "na?ve r?sum?.png 5x6 70", L"na\u00EFve r\u00E9sum\u00E9.png 5x6 70"},
+    } : std::vector<NameCase>{
+        {L"caf\u00E9.png", "caf\xE9.png 1x2 40", L"caf\u00E9.png 1x2 40"},
+        {L"cafe.png", "cafe.png 640x480 1234", L"cafe.png 640x480 1234"},
+        {L"\uD55C\uAD6D.png", "??.png 3x4 50", L"\uD55C\uAD6D.png 3x4 50"},
+        {L"smile\U0001F600.gif", "smile??.gif 300x200 60", L"smile\U0001F600.gif 300x200 60"},
+        {L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", "??????.jpg 64x48 48", L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg 64x48 48"},
+        {L"na\u00EFve r\u00E9sum\u00E9.png", "na\xEFve r\xE9sum\xE9.png 5x6 70", L"na\u00EFve r\u00E9sum\u00E9.png 5x6 70"},
     };
     for (const auto& c : cases) {
         Tags tags = Tag(folder.WidePath(c.name), "%n %wx%h %s");
@@ -139,6 +168,20 @@ TEST(MakeImageTag, NamesTheCodePageCannotHoldAreTaggedByTheirOwnFile)
 TEST(MakeImageTag, HeldNamesKeepTheirBytesAndTheTemplateIsWidened)
 {
     TempFolder folder;
+    if (!InShiftJis()) {
+        // In 1252: été.png is held, 写真.png is not; € (80) is no Latin-1
+        // character, so only the code page widens it right.
+        WriteBytes(folder.WidePath(L"\u00E9t\u00E9.png"), PngBytes(7, 8, 90));
+        Tags tags = Tag(folder.WidePath(L"\u00E9t\u00E9.png"), "\x80 %n %%n");
+        EXPECT_EQ(tags.ansi, "\x80 \xE9t\xE9.png %n");
+        EXPECT_EQ(tags.wide, L"\u20AC \u00E9t\u00E9.png %n");
+
+        WriteBytes(folder.WidePath(L"\u5199\u771F.png"), PngBytes(1, 2, 40));
+        tags = Tag(folder.WidePath(L"\u5199\u771F.png"), "\x80%n");
+        EXPECT_EQ(tags.ansi, "\x80??.png");
+        EXPECT_EQ(tags.wide, L"\u20AC\u5199\u771F.png");
+        return;
+    }
     WriteBytes(folder.WidePath(L"\u5199\u771F.png"), PngBytes(7, 8, 90));  // 写真.png
     Tags tags = Tag(folder.WidePath(L"\u5199\u771F.png"), "画像 %n %%n");
     EXPECT_EQ(tags.ansi, "\x89\xE6\x91\x9C \x8E\xCA\x90\x5E.png %n");
@@ -154,13 +197,13 @@ TEST(MakeImageTag, FailedOpenGivesTheMessageWithThePath)
 {
     TempFolder folder;
     std::string missing = folder.Path("missing.png");
-    EXPECT_EQ(AnsiFailure(missing), openFailure + missing);
-    EXPECT_EQ(AnsiFailure(folder.path), openFailure + folder.path) << "a folder is no file";
+    EXPECT_EQ(AnsiFailure(missing), ansiWords + missing);
+    EXPECT_EQ(AnsiFailure(folder.path), ansiWords + folder.path) << "a folder is no file";
 
     std::string held = folder.Path("held.gif");
     WriteBytes(held, GifBytes(12));
     HANDLE other = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    EXPECT_EQ(AnsiFailure(held), openFailure + held) << "another program holds it open";
+    EXPECT_EQ(AnsiFailure(held), ansiWords + held) << "another program holds it open";
     CloseHandle(other);
     EXPECT_EQ(AnsiFailure(held), "");
 }
@@ -168,10 +211,13 @@ TEST(MakeImageTag, FailedOpenGivesTheMessageWithThePath)
 TEST(MakeImageTag, FailedOpenOfANameTheCodePageCannotHoldGivesTheUtf16Message)
 {
     TempFolder folder;
-    const std::wstring prefix = Widen(openFailure);
-    ASSERT_EQ(prefix.size(), 26u);
-    std::wstring missing = folder.WidePath(L"caf\u00E9.png");
-    WriteBytes(folder.WidePath(L"cafe.png"), PngBytes(640, 480, 1234));
+    const std::wstring prefix = wideWords;
+    if (InShiftJis())
+        ASSERT_EQ(prefix.size(), 26u);
+    // A name the code page cannot hold beside its look-alike: café in 932,
+    // Josē in 1252 (which holds é).
+    std::wstring missing = folder.WidePath(InShiftJis() ? L"caf\u00E9.png" : L"Jos\u0113.png");
+    WriteBytes(folder.WidePath(InShiftJis() ? L"cafe.png" : L"Jose.png"), PngBytes(640, 480, 1234));
     EXPECT_EQ(WideFailure(missing), prefix + missing) << "the look-alike beside it is never opened";
 
     std::wstring held = folder.WidePath(L"smile\U0001F600.gif");
@@ -187,17 +233,24 @@ TEST(MakeImageTag, FailedOpenOfANameTheCodePageCannotHoldGivesTheUtf16Message)
 // pass 259 is cut at 259 bytes without parting a character.
 TEST(MakeImageTag, PathsOfAtMost259UnitsShowTheirFirst259Bytes)
 {
+    const std::wstring wide = L"C:\\caf\u00E9" + std::wstring(250, L'a') + L"\U0001F600";
+    ASSERT_EQ(wide.size(), 259u);
+    EXPECT_EQ(WideFailure(wide), wideWords + wide);
+    const std::string ascii = "C:\\" + std::string(256, 'a');
+    EXPECT_EQ(AnsiFailure(ascii), ansiWords + ascii) << "259 units are shown whole";
+    if (!InShiftJis()) {
+        // In 1252 a unit is a byte: 259 of them, the last one E9 (which
+        // starts a character in 932), are shown whole too.
+        const std::string accents = "C:\\" + std::string(255, 'a') + "\xE9";
+        EXPECT_EQ(AnsiFailure(accents), ansiWords + accents);
+        return;
+    }
     std::string japanese = "C:\\" + std::string(151, 'a');
     for (int i = 0; i < 60; ++i)
         japanese += "表";
     ASSERT_EQ(Widen(japanese).size(), 214u);
     // Byte 259 would be the first half of the 53rd 表: it goes whole.
     EXPECT_EQ(AnsiFailure(japanese), openFailure + japanese.substr(0, 258));
-    const std::string ascii = "C:\\" + std::string(256, 'a');
-    EXPECT_EQ(AnsiFailure(ascii), openFailure + ascii) << "259 units are shown whole";
-    const std::wstring wide = L"C:\\caf\u00E9" + std::wstring(250, L'a') + L"\U0001F600";
-    ASSERT_EQ(wide.size(), 259u);
-    EXPECT_EQ(WideFailure(wide), Widen(openFailure) + wide);
 }
 
 // A named pipe opens like a file but has no length: its bytes are no file's,
@@ -226,7 +279,7 @@ TEST(MakeImageTag, AnOpenedPathWithoutALengthGivesTheWarning)
         CancelIo(server);
         CloseHandle(connect.hEvent);
     });
-    EXPECT_EQ(AnsiFailure(pipe), openFailure + pipe);
+    EXPECT_EQ(AnsiFailure(pipe), ansiWords + pipe);
     writer.join();
     CloseHandle(server);
 }
@@ -250,8 +303,9 @@ TEST(MakeImageTag, LongPathsAreTaggedByTheirOwnFile)
             std::wstring wide;
         } cases[] = {
             {L"\\a.gif", "a.gif 300x200 20", L"a.gif 300x200 20"},
-            {L"\\\u5199\u771F.png", "\x8E\xCA\x90\x5E.png 7x8 90", L"\u5199\u771F.png 7x8 90"},
-            {L"\\caf\u00E9.png", "caf?.png 1x2 40", L"caf\u00E9.png 1x2 40"},
+            // 写真 is held in 932 only, café in 1252 only.
+            {L"\\\u5199\u771F.png", InShiftJis() ? "\x8E\xCA\x90\x5E.png 7x8 90" : "??.png 7x8 90", L"\u5199\u771F.png 7x8 90"},
+            {L"\\caf\u00E9.png", InShiftJis() ? "caf?.png 1x2 40" : "caf\xE9.png 1x2 40", L"caf\u00E9.png 1x2 40"},
             {L"\\cafe.png", "cafe.png 640x480 1234", L"cafe.png 640x480 1234"},
             {L"\\smile\U0001F600.gif", "smile??.gif 300x200 60", L"smile\U0001F600.gif 300x200 60"},
             // Made whole as a short path is: ".", "..", "/" and trailing
@@ -278,24 +332,25 @@ TEST(MakeImageTag, FailedOpenOfALongPathShowsItsStartAndItsName)
     TempFolder folder;
     for (size_t length : deepLengths) {
         const std::wstring deep = DeepFolder(Widen(folder.path), length);
-        const std::string heldName = "消えた画像.png";
+        const std::string heldName = InShiftJis() ? "消えた画像.png" : "\xE9t\xE9 perdu.png";
         const std::string held = BestFitAnsi(deep) + "\\" + heldName;
         std::string shown = AnsiFailure(held);
-        ASSERT_EQ(shown.compare(0, openFailure.size(), openFailure), 0) << length;
-        shown.erase(0, openFailure.size());
-        const std::string tail = "…" + heldName;
+        ASSERT_EQ(shown.compare(0, ansiWords.size(), ansiWords), 0) << length;
+        shown.erase(0, ansiWords.size());
+        const std::string tail = ansiEllipsis + heldName;
         ASSERT_GT(shown.size(), tail.size());
         EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail) << length;
         const std::string start = shown.substr(0, shown.size() - tail.size());
         EXPECT_EQ(held.compare(0, start.size(), start), 0) << "the start is the path's: " << shown;
         EXPECT_LE(shown.size(), 259u);
         EXPECT_GE(shown.size(), 258u) << "one byte less only where a character would be parted";
-        EXPECT_EQ(Widen(start + "…"), Widen(start) + L"\u2026") << "the start ends between characters";
+        EXPECT_EQ(Widen(start + ansiEllipsis), Widen(start) + L"\u2026") << "the start ends between characters";
 
-        const std::wstring wideName = L"caf\u00E9-gone.png";
+        // Not held: café in 932, Josē in 1252.
+        const std::wstring wideName = InShiftJis() ? L"caf\u00E9-gone.png" : L"Jos\u0113-gone.png";
         const std::wstring wide = deep + L"\\" + wideName;
         std::wstring wideShown = WideFailure(wide);
-        const std::wstring prefix = Widen(openFailure);
+        const std::wstring prefix = wideWords;
         ASSERT_EQ(wideShown.compare(0, prefix.size(), prefix), 0) << length;
         wideShown.erase(0, prefix.size());
         EXPECT_EQ(wideShown, wide.substr(0, 259 - 1 - wideName.size()) + L"\u2026" + wideName) << length;

@@ -1,6 +1,7 @@
 // The real Pindle.exe at two edges of the command-line road: a program whose
 // own name holds a double-byte character ending in 5C, and a JPEG whose
 // segment chain runs past 4 GiB before its frame.
+#include "PrefixLocale.h"
 #include "TestImages.h"
 #include "TestSupport.h"
 
@@ -37,20 +38,35 @@ bool RunProgram(const std::string& program, const std::string& tail, const std::
     return ended;
 }
 
-class OwnName : public testing::TestWithParam<const char*> {};
+// The program's name, in a folder of its own inside the test folder unless
+// that folder's name is empty.
+struct ProgramName {
+    const char* folder;
+    const char* name;
+};
+
+void PrintTo(const ProgramName& program, std::ostream* out) { *out << program.folder << "\\" << program.name; }
+
+class OwnName : public testing::TestWithParam<ProgramName> {};
 
 // A plain search for the last 5C cuts the name inside its last character and
 // leaves a lone lead byte, which Wine's conversion to UTF-16 drops: only a
-// character before it makes the cut folder a wrong one.
+// character before it makes the cut folder a wrong one. In 1252, which has
+// no such characters, the program lies in a folder whose name ends in a byte
+// that starts a character in 932 (83, E9): a search that steps over 932's
+// characters would pass over the backslash after it.
 TEST_P(OwnName, ATrailByte5CInTheProgramsNameStillFindsItsFolder)
 {
     static_assert(sizeof("表") == 3 && "表"[0] == '\x95' && "表"[1] == '\x5C', "表 in code page 932");
     static_assert(sizeof("ソ") == 3 && "ソ"[0] == '\x83' && "ソ"[1] == '\x5C', "ソ in code page 932");
     TempFolder folder;
-    const std::string program = folder.Path(GetParam());
+    const std::string programFolder = *GetParam().folder ? folder.Path(GetParam().folder) : folder.path;
+    if (programFolder != folder.path)
+        ASSERT_TRUE(CreateDirectoryA(programFolder.c_str(), NULL)) << programFolder;
+    const std::string program = programFolder + "\\" + GetParam().name;
     ASSERT_TRUE(CopyFileA(PindleExePath().c_str(), program.c_str(), FALSE));
-    WriteBytes(folder.Path("Quill.dat"), fields);
-    WriteBytes(folder.Path("a.gif"), GifBytes(20));
+    WriteBytes(programFolder + "\\Quill.dat", fields);
+    WriteBytes(programFolder + "\\a.gif", GifBytes(20));
     SetClipboardText("before");
     // Started from elsewhere: only the folder cut from its own name holds
     // Quill.dat and the relative a.gif.
@@ -59,7 +75,10 @@ TEST_P(OwnName, ATrailByte5CInTheProgramsNameStillFindsItsFolder)
     EXPECT_EQ(ClipboardText(), "a.gif|300|200|20");
 }
 
-INSTANTIATE_TEST_SUITE_P(RoadEdges, OwnName, testing::Values("表.exe", "ソ表.exe"));
+const std::vector<ProgramName> shiftJisNames = {{"", "表.exe"}, {"", "ソ表.exe"}};
+const std::vector<ProgramName> codePage1252Names = {{"Soft\x83", "\xE9t\xE9.exe"}, {"caf\xE9", "\x83\x80.exe"}};
+
+INSTANTIATE_TEST_SUITE_P(RoadEdges, OwnName, testing::ValuesIn(InShiftJis() ? shiftJisNames : codePage1252Names));
 
 // SOI, then 65,536 APP0 segments of 65,535 bytes (each 65,537 with its
 // marker), so the chain crosses 2^32 before the baseline frame of 64 x 48

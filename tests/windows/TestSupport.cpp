@@ -104,10 +104,13 @@ TempFolder::~TempFolder()
 
 std::wstring DeepFolder(const std::wstring& base, size_t length)
 {
+    // 表ソ in 932; in 1252, whose own characters they are not, é and ƒ,
+    // whose bytes (E9, 83) start a character in 932.
+    const std::wstring ending = GetACP() == 932 ? L"\u8868\u30BD" : L"\u00E9\u0192";
     std::wstring folder = base;
     for (wchar_t letter = L'a'; folder.size() < length; letter = letter == L'z' ? L'a' : wchar_t(letter + 1)) {
         size_t level = std::min<size_t>(60, length - folder.size());
-        folder += L"\\" + std::wstring(level > 3 ? level - 3 : 1, letter) + L"\u8868\u30BD";
+        folder += L"\\" + std::wstring(level > 3 ? level - 3 : 1, letter) + ending;
         CreateDirectoryW(folder.c_str(), NULL);
     }
     return folder;

@@ -27,7 +27,8 @@ public:
 
 // A folder at least length units long inside base, made one level at a time,
 // its levels named from ASCII letters and 表ソ (whose second bytes are 5C in
-// code page 932), so the ANSI and the UTF-16 scans of it both get tried.
+// code page 932; in 1252 éƒ, whose bytes are lead bytes in 932), so the ANSI
+// and the UTF-16 scans of it both get tried.
 std::wstring DeepFolder(const std::wstring& base, size_t length);
 
 void WriteBytes(const std::string& path, const std::string& bytes);

@@ -17,7 +17,7 @@ struct WrapperState {
     LmWndCtrl* wrapper;
     HWND hwnd;
     HWND toolTipHwnd;
-    TOOLINFOA toolInfo;
+    TOOLINFOW toolInfo;
 };
 
 std::vector<WrapperState> SaveWrappers()
@@ -53,6 +53,13 @@ std::string TextOf(HWND window)
     return text;
 }
 
+std::wstring WideTextOf(HWND window)
+{
+    wchar_t text[4096] = L"";
+    GetWindowTextW(window, text, 4096);
+    return text;
+}
+
 bool IsDialog(HWND window)
 {
     char className[32] = "";
@@ -62,7 +69,7 @@ bool IsDialog(HWND window)
 
 ShownBox ReadBox(HWND box)
 {
-    ShownBox shown = {box, GetWindow(box, GW_OWNER), TextOf(box), "", NULL, 0};
+    ShownBox shown = {box, GetWindow(box, GW_OWNER), TextOf(box), "", NULL, 0, WideTextOf(box), L""};
     for (HWND child = GetWindow(box, GW_CHILD); child != NULL; child = GetWindow(child, GW_HWNDNEXT)) {
         char className[16] = "";
         GetClassNameA(child, className, sizeof className);
@@ -70,8 +77,10 @@ ShownBox ReadBox(HWND box)
         if (lstrcmpiA(className, "Button") == 0 && shownChild)
             ++shown.buttons;
         if (lstrcmpiA(className, "Static") == 0) {
-            if (GetDlgCtrlID(child) == 0xFFFF)
+            if (GetDlgCtrlID(child) == 0xFFFF) {
                 shown.text = TextOf(child);
+                shown.wideText = WideTextOf(child);
+            }
             else if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && shownChild)
                 shown.icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
         }
@@ -129,7 +138,8 @@ void RegisterPindleClasses()
     registered = true;
 }
 
-PindleWindows::PindleWindows(bool withPopup) : main(NULL), popup(NULL)
+PindleWindows::PindleWindows(bool withPopup, UiLanguage language)
+    : main(NULL), popup(NULL), texts(LoadUiTexts(GetModuleHandleA(NULL), language))
 {
     RegisterPindleClasses();
     const char* settings = reinterpret_cast<const char*>(&settingsBlock);
@@ -139,7 +149,7 @@ PindleWindows::PindleWindows(bool withPopup) : main(NULL), popup(NULL)
     popupWindowBefore = popupWindow;
     popupVisibleBefore = popupVisible;
 
-    main = CreateMainWindow(GetModuleHandleA(NULL));
+    main = CreateMainWindow(GetModuleHandleA(NULL), texts);
     if (withPopup) {
         popup = CreatePopupWindow(main);
         popupWindow = popup;
@@ -229,6 +239,23 @@ std::string ControlText(HWND window)
     std::vector<char> text(GetWindowTextLengthA(window) + 1);
     GetWindowTextA(window, text.data(), int(text.size()));
     return text.data();
+}
+
+std::wstring WideControlText(HWND window)
+{
+    std::vector<wchar_t> text(GetWindowTextLengthW(window) + 1);
+    GetWindowTextW(window, text.data(), int(text.size()));
+    return text.data();
+}
+
+std::wstring FromCodePage932(const std::string& bytes)
+{
+    std::wstring wide(bytes.size(), L'\0');
+    int length = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data(), int(bytes.size()), &wide[0],
+                                     int(wide.size()));
+    EXPECT_TRUE(length > 0 || bytes.empty()) << "not code page 932";
+    wide.resize(length > 0 ? length : 0);
+    return wide;
 }
 
 void SetControlText(HWND window, const std::string& text)

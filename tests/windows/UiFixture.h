@@ -2,6 +2,8 @@
 // popup built in this test program, drops made the way the shell makes them,
 // small image files and a guard for Quill.dat beside the test program.
 #pragma once
+#include "ui/UiTexts.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,15 +21,18 @@ static_assert(sizeof("保存しました。") == 15, "Japanese literals must com
 void RegisterPindleClasses();
 
 // The main window as the start-up creates it (its creation handler builds the
-// six controls into the global wrappers), with the popup window if asked.
-// Everything the windows change in the globals is put back on destruction, so
-// every test starts from the state the program starts from.
+// six controls into the global wrappers), with the popup window if asked, in
+// the texts of language (Japanese unless asked: the tests that expect today's
+// texts see them in every prefix). Everything the windows change in the
+// globals is put back on destruction, so every test starts from the state the
+// program starts from.
 class PindleWindows {
 public:
-    explicit PindleWindows(bool withPopup = true);
+    explicit PindleWindows(bool withPopup = true, UiLanguage language = UiLanguage::Japanese);
     ~PindleWindows();
     HWND main;
     HWND popup;
+    const UiTexts texts;
 
 private:
     PindleWindows(const PindleWindows&);
@@ -83,6 +88,10 @@ private:
 };
 
 std::string ControlText(HWND window);
+std::wstring WideControlText(HWND window);
+// A text of the tests' own in code page 932 (a Japanese literal here), in
+// UTF-16, whatever the system's code page.
+std::wstring FromCodePage932(const std::string& bytes);
 void SetControlText(HWND window, const std::string& text);
 
 // Visible message boxes (dialog class #32770) of this thread.
@@ -97,6 +106,8 @@ struct ShownBox {
     std::string text;
     HICON icon;  // the icon shown, null for none
     int buttons;
+    std::wstring wideCaption;  // both read through the W calls
+    std::wstring wideText;
 };
 
 // Reads and closes (with OK) the message boxes this thread shows, as each
