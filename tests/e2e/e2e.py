@@ -80,7 +80,7 @@ UI_TEXTS = {
     },
     ENGLISH: {
         "label": "Template:",
-        "confirm": "Confirm on copy",
+        "confirm": "Confirm copy",
         "save": "Save",
         "keywords": "Keywords",
         "tooltip": "Show or hide the drop window",
