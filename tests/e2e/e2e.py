@@ -1333,6 +1333,7 @@ def main():
         results.group = "prefix"
         results.equal("code page and UI language (%s)" % LOCALE, probe.ask("locale"),
                       {"acp": CODE_PAGE, "ui": UI_LANGUAGE})
+        results.group = ""
         source = DragSource()
         app = Pindle(folder, probe)
         run = Run(results, probe, source, app, folder, images)
