@@ -1,7 +1,11 @@
 // Looks at another program's windows the way the end-to-end run needs it:
 // reads one command per line from stdin and answers with one JSON line.
 // Texts go out as hex of their ANSI bytes ("text", "message") and of their
-// UTF-16LE units ("wtext", "wmessage"), so the run decodes them itself.
+// UTF-16LE units ("wtext", "wmessage"), so the run decodes them itself; each
+// window also says whether it is a Unicode window ("unicode", from
+// IsWindowUnicode: Wine keeps a text in UTF-16 on ANSI windows too, so the
+// texts alone do not tell the two kinds apart).
+//   locale             the ANSI code page and the user's UI language
 //   windows            every top-level window
 //   children HWND      the child windows, with id, text and check state
 //   focus HWND         the focus window of the thread that owns HWND
@@ -146,7 +150,8 @@ std::string Common(HWND window)
            ",\"enabled\":" + (IsWindowEnabled(window) ? "true" : "false") +
            ",\"style\":" + Number(GetWindowLongA(window, GWL_STYLE) & 0xFFFFFFFFLL) +
            ",\"exstyle\":" + Number(GetWindowLongA(window, GWL_EXSTYLE) & 0xFFFFFFFFLL) +
-           ",\"owner\":" + Handle(GetWindow(window, GW_OWNER)) + ",\"pid\":" + Number(processId);
+           ",\"owner\":" + Handle(GetWindow(window, GW_OWNER)) + ",\"pid\":" + Number(processId) +
+           ",\"unicode\":" + (IsWindowUnicode(window) ? "true" : "false");
 }
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM list)
@@ -348,6 +353,8 @@ std::string Run(char* line)
     if (command == NULL)
         return "null";
     std::string name = command;
+    if (name == "locale")
+        return "{\"acp\":" + Number(GetACP()) + ",\"ui\":" + Number(GetUserDefaultUILanguage()) + "}";
     if (name == "windows")
         return ListTopLevel();
     if (name == "clipboard")

@@ -26,7 +26,6 @@ HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 BUILD = Path(os.environ.get("PINDLE_WINDOWS_BUILD", ROOT / "build" / "windows"))
 CORPUS = Path(os.environ.get("PINDLE_CORPUS_DIR", ROOT.parent / "shared" / "corpus"))
-SHOTS = ROOT / "build" / "e2e-screenshots"
 WINE_RUN = ROOT / "tests" / "wine" / "wine-run"
 
 SCREEN = (1024, 768)
@@ -38,38 +37,150 @@ assert set(CONTROL) == {"template_label", "template_edit", "confirm_check", "sav
                         "popup_toggle"}, CONTROL
 HTCAPTION, HTCLOSE = 2, 20
 DEFAULT_TEMPLATE = '<img src="%n" width="%w" height="%h" alt="[%n(%sbytes)]">'
-# Saved before the start, so the edit box must show it instead of the default.
-SAVED_TEMPLATE = '<img src="%n" width="%w" height="%h" alt="%n（%sバイト）">'
-COPIED_CAPTION = "以下の文字列をコピーしました。"
-OPEN_FAILURE = "ファイルのオープンに失敗しました。\nファイル名 : "
-SAVED_TEXT = "保存しました。"
-KEYWORD_CAPTION = "キーワード"
-KEYWORD_HELP = ("%n : ファイル名（パスは含まず）\n%w : 画像の幅\n%h : 画像の高さ\n"
-                "%s : ファイル サイズ\n%% : %")
-TOOLTIP = "ポップアップ ウィンドウを表示/非表示"
 
-# Files as a user has them: Japanese names (表 and ソ end in the byte 0x5C,
-# a backslash, in code page 932) and names with '%', which the keyword rules
-# meet again after %n has put the name in.
-IMAGES = [
-    ("basn2c08.png", "pngsuite/basn2c08.png"),
-    ("表ソース画像.gif", "image-size/valid-gif-sample.gif"),
-    ("100%.jpg", "libjpeg-turbo/testorig.jpg"),
-    ("a%s.png", "libjpeg-turbo/testorig.png"),
-]
+# The prefix the run is in (tests/e2e/run passes PINDLE_WINE_LOCALE): its ANSI
+# code page and the user's UI language, as the probe must find them.
+LOCALES = {"ja": (932, 0x411), "en": (1252, 0x409), "ja1252": (1252, 0x411)}
+JAPANESE, ENGLISH = 0x411, 0x409
 
-# Names the code page cannot hold, each with the CF_TEXT name it must get:
-# what the code page lacks becomes '?' (per UTF-16 unit), never a look-alike.
-# cafe.png, of another size, lies beside café.png as the look-alike.
-LOOKALIKE = ("cafe.png", "pngsuite/basn0g16.png")
-WIDE_IMAGES = [
-    ("café.png", "libjpeg-turbo/monkey16.png", "caf?.png"),
-    ("한국.png", "pngsuite/basn3p04.png", "??.png"),
-    ("smile😀.gif", "gif-suite/255-codes.gif", "smile??.gif"),
-    ("Ελλάδα.jpg", "libjpeg-turbo/testimgint.jpg", "Ελλ?δα.jpg"),
-    ("naïve résumé.png", "libjpeg-turbo/testorig.png", "na?ve r?sum?.png"),
-]
+
+def option(arguments, name, default):
+    for index, word in enumerate(arguments):
+        if word == name and index + 1 < len(arguments):
+            return arguments[index + 1]
+    return default
+
+
+LOCALE = option(sys.argv[1:], "--locale", "ja")
+if LOCALE not in LOCALES:
+    sys.exit("e2e: --locale must be one of %s, not %r" % (", ".join(LOCALES), LOCALE))
+CODE_PAGE, UI_LANGUAGE = LOCALES[LOCALE]
+CODEC = "cp%d" % CODE_PAGE
+# The groups to run, by their names below, or all (--groups).
+GROUPS = option(sys.argv[1:], "--groups", "all")
+# Where the screenshots go: build/e2e-screenshots, a folder of their own for
+# the other locales, or PINDLE_E2E_SCREENSHOTS.
+SHOTS = Path(os.environ.get("PINDLE_E2E_SCREENSHOTS") or
+             ROOT / "build" / ("e2e-screenshots" if LOCALE == "ja" else "e2e-screenshots-" + LOCALE))
+
+# The texts the user sees, by UI language.
+UI_TEXTS = {
+    JAPANESE: {
+        "label": "テンプレート:",
+        "confirm": "コピー時に確認する",
+        "save": "設定を保存",
+        "keywords": "キーワード",
+        "tooltip": "ポップアップ ウィンドウを表示/非表示",
+        "copied caption": "以下の文字列をコピーしました。",
+        "open failure": "ファイルのオープンに失敗しました。\nファイル名 : ",
+        "saved": "保存しました。",
+        "keyword caption": "キーワード",
+        "keyword help": ("%n : ファイル名（パスは含まず）\n%w : 画像の幅\n%h : 画像の高さ\n"
+                         "%s : ファイル サイズ\n%% : %"),
+    },
+    ENGLISH: {
+        "label": "Template:",
+        "confirm": "Confirm copy",
+        "save": "Save",
+        "keywords": "Keywords",
+        "tooltip": "Show or hide the drop window",
+        "copied caption": "Copied the following text",
+        "open failure": "The file could not be opened.\nFile name: ",
+        "saved": "Settings saved.",
+        "keyword caption": "Keywords",
+        "keyword help": ("%n : file name (without folder)\n%w : image width\n%h : image height\n"
+                         "%s : file size in bytes\n%% : %"),
+    },
+}[UI_LANGUAGE]
+COPIED_CAPTION = UI_TEXTS["copied caption"]
+OPEN_FAILURE = UI_TEXTS["open failure"]
+SAVED_TEXT = UI_TEXTS["saved"]
+KEYWORD_CAPTION = UI_TEXTS["keyword caption"]
+KEYWORD_HELP = UI_TEXTS["keyword help"]
+TOOLTIP = UI_TEXTS["tooltip"]
+# In the Japanese UI on code page 932 the texts are read back as the ANSI
+# bytes they are too, and every box but those that show names the code page
+# cannot hold is an ANSI box; elsewhere every box shows its text in UTF-16.
+ANSI_UI = (CODE_PAGE, UI_LANGUAGE) == (932, JAPANESE)
+
+# The names of the run, by the prefix's code page.
+# IMAGES: files as a user has them, names the code page holds: the second
+# not ASCII, and names with '%', which the keyword rules meet again after %n
+# has put the name in.
+# WIDE_IMAGES: names the code page cannot hold, each with the CF_TEXT name it
+# must get: what the code page lacks becomes '?' (per UTF-16 unit), never a
+# look-alike. LOOKALIKE, of another size, lies beside the first of them as
+# the look-alike a best-fit conversion would give.
+# HELD_BYTES: held names with the CF_TEXT bytes each must get.
+# WIDE_BATCH: the held names dropped beside those; LATIN1_SHOWN: those of its
+# names whose Latin-1 form X11's STRING must show; CF_TEXT_ONLY: a name's
+# CF_TEXT bytes that STRING made from CF_TEXT would show and STRING made from
+# CF_UNICODETEXT cannot (code page 1252 has none: a name's Latin-1 form is
+# the same from either text).
+# FOLDER_LEVEL: the one level of the long folders that is not ASCII;
+# MISSING_HELD, MISSING_WIDE: names of files that are not there.
+NAMES = {
+    # 表 and ソ end in the byte 0x5C, a backslash, in code page 932.
+    932: {
+        "IMAGES": [
+            ("basn2c08.png", "pngsuite/basn2c08.png"),
+            ("表ソース画像.gif", "image-size/valid-gif-sample.gif"),
+            ("100%.jpg", "libjpeg-turbo/testorig.jpg"),
+            ("a%s.png", "libjpeg-turbo/testorig.png"),
+        ],
+        "WIDE_IMAGES": [
+            ("café.png", "libjpeg-turbo/monkey16.png", "caf?.png"),
+            ("한국.png", "pngsuite/basn3p04.png", "??.png"),
+            ("smile😀.gif", "gif-suite/255-codes.gif", "smile??.gif"),
+            ("Ελλάδα.jpg", "libjpeg-turbo/testimgint.jpg", "Ελλ?δα.jpg"),
+            ("naïve résumé.png", "libjpeg-turbo/testorig.png", "na?ve r?sum?.png"),
+        ],
+        "LOOKALIKE": ("cafe.png", "pngsuite/basn0g16.png"),
+        "HELD_BYTES": {"表ソース画像.gif": b"\x95\\\x83\\\x81[\x83X\x89\xe6\x91\x9c.gif"},
+        "WIDE_BATCH": ["表ソース画像.gif"],
+        "LATIN1_SHOWN": ["café.png", "naïve résumé.png"],
+        "CF_TEXT_ONLY": b"caf?.png",
+        "FOLDER_LEVEL": "表ソ",
+        "MISSING_HELD": "消えた画像.png",
+        "MISSING_WIDE": "café-gone.png",
+    },
+    # œ and € lie in 0x80 to 0x9F, where code page 1252 is not Latin-1.
+    1252: {
+        "IMAGES": [
+            ("basn2c08.png", "pngsuite/basn2c08.png"),
+            ("œuvre 5€.gif", "image-size/valid-gif-sample.gif"),
+            ("100%.jpg", "libjpeg-turbo/testorig.jpg"),
+            ("a%s.png", "libjpeg-turbo/testorig.png"),
+            ("café.png", "libjpeg-turbo/monkey16.png"),
+            ("naïve résumé.png", "libjpeg-turbo/testorig.png"),
+        ],
+        "WIDE_IMAGES": [
+            ("kōan.png", "libjpeg-turbo/monkey16.png", "k?an.png"),
+            ("한국.png", "pngsuite/basn3p04.png", "??.png"),
+            ("smile😀.gif", "gif-suite/255-codes.gif", "smile??.gif"),
+            ("Ελλάδα.jpg", "libjpeg-turbo/testimgint.jpg", "??????.jpg"),
+            ("表ソース画像.gif", "image-size/valid-gif-sample.gif", "??????.gif"),
+        ],
+        "LOOKALIKE": ("koan.png", "pngsuite/basn0g16.png"),
+        "HELD_BYTES": {"café.png": b"caf\xe9.png", "œuvre 5€.gif": b"\x9cuvre 5\x80.gif"},
+        "WIDE_BATCH": ["œuvre 5€.gif", "café.png", "naïve résumé.png"],
+        "LATIN1_SHOWN": ["café.png", "naïve résumé.png"],
+        "CF_TEXT_ONLY": None,
+        "FOLDER_LEVEL": "œuvres €",
+        "MISSING_HELD": "effacé.png",
+        "MISSING_WIDE": "消えた画像.png",
+    },
+}[CODE_PAGE]
+IMAGES = NAMES["IMAGES"]
+WIDE_IMAGES = NAMES["WIDE_IMAGES"]
+LOOKALIKE = NAMES["LOOKALIKE"]
 ANSI_NAMES = {name: ansi for name, _, ansi in WIDE_IMAGES}
+# Saved before the start, so the edit box must show it instead of the default:
+# a template in the code page, beyond ASCII.
+SAVED_TEMPLATE = {
+    932: '<img src="%n" width="%w" height="%h" alt="%n（%sバイト）">',
+    1252: '<img src="%n" width="%w" height="%h" alt="%n « %s octets »">',
+}[CODE_PAGE]
 # The large drop: 10,000 files named NNNNN-NAME after these, in turn (held
 # names, one with '%', names the code page cannot hold), dropped in an order
 # that is neither theirs nor the alphabet's.
@@ -78,8 +189,17 @@ LARGE_KINDS = [IMAGES[0][0], IMAGES[1][0], IMAGES[2][0], WIDE_IMAGES[0][0], WIDE
 CF_TEXT, CF_UNICODETEXT = 1, 13
 
 
-def sjis(text):
-    return text.encode("cp932")
+def ansi(text):
+    """The text in the prefix's code page, as its ANSI calls hold it."""
+    return text.encode(CODEC)
+
+
+def box_message(text, ansi_bytes=None):
+    """What a box of the program shows as its text: in an ANSI box the bytes
+    (ansi_bytes, or the text in the code page), else the text in UTF-16."""
+    if not ANSI_UI:
+        return text
+    return ansi(text) if ansi_bytes is None else ansi_bytes
 
 
 def replace_keyword(text, key, value):
@@ -257,8 +377,8 @@ class Probe:
 
 
 def decode(value):
-    """Turns the probe's hex fields into text: ANSI ones from code page 932,
-    the w ones from UTF-16LE."""
+    """Turns the probe's hex fields into text: ANSI ones from the prefix's
+    code page, the w ones from UTF-16LE."""
     if isinstance(value, list):
         return [decode(item) for item in value]
     if isinstance(value, dict):
@@ -266,7 +386,7 @@ def decode(value):
         for field in ("class", "text", "message"):
             if field in out:
                 out[field + "_bytes"] = bytes.fromhex(out[field])
-                out[field] = out[field + "_bytes"].decode("cp932", "replace")
+                out[field] = out[field + "_bytes"].decode(CODEC, "replace")
         for field in ("wtext", "wmessage"):
             if field in out:
                 out[field] = bytes.fromhex(out[field]).decode("utf-16-le", "surrogatepass")
@@ -396,7 +516,7 @@ class Pindle:
 
     def top_level(self, class_name, text=None, visible=None):
         for window in self.windows():
-            if window["class"] != class_name or (text is not None and window["text"] != text):
+            if window["class"] != class_name or (text is not None and window["wtext"] != text):
                 continue
             if visible is not None and window["visible"] != visible:
                 continue
@@ -503,7 +623,7 @@ class Run:
         text = b""
         for name in names:
             width, height, size = self.images[name]
-            text += expand(sjis(template), sjis(ANSI_NAMES.get(name, name)), width, height, size) + b"\r\n"
+            text += expand(ansi(template), ansi(ANSI_NAMES.get(name, name)), width, height, size) + b"\r\n"
         return text
 
     def expected_unicode_batch(self, names, template):
@@ -580,16 +700,17 @@ class Run:
 
     def check_box(self, box, caption, message, icon, owner):
         """message: the ANSI bytes of an ANSI box, or the text of a box that
-        shows names the code page cannot hold (read in UTF-16)."""
+        shows its text in UTF-16 (read so). Both are read in UTF-16 too."""
         r = self.results
         if not r.check("a box appeared", box is not None):
             return False
+        r.equal("box caption (UTF-16)", box["wtext"], caption)
         if isinstance(message, str):
-            r.equal("box caption (UTF-16)", box["wtext"], caption)
             r.equal("box text (UTF-16)", box["wmessage"], message)
         else:
             r.equal("box caption", box["text"], caption)
             r.equal("box text", box["message_bytes"], message)
+            r.equal("box text (UTF-16)", box["wmessage"], message.decode(CODEC))
         r.equal("box icon", box["icon"], icon)
         r.equal("box owner", box["owner"], owner)
         r.equal("box buttons", [button["text"] for button in box["buttons"]], ["OK"])
@@ -606,7 +727,8 @@ class Run:
         self.drop(names, target)
         if confirm:
             box = self.app.wait_box()
-            if self.check_box(box, COPIED_CAPTION, want, "none", owner):
+            shown = box_message(self.expected_unicode_batch(names, template), want)
+            if self.check_box(box, COPIED_CAPTION, shown, "none", owner):
                 r.equal("clipboard holds the text while the box is open", self.app.clipboard(), want)
                 if shot:
                     screenshot(shot, box["rect"])
@@ -615,7 +737,7 @@ class Run:
             self.app.wait_clipboard(want)
         r.equal("CF_TEXT bytes", self.app.clipboard(), want)
         # Wine hands CF_TEXT to X11 clients as UTF-8 with LF line ends.
-        want_x11 = want.decode("cp932").replace("\r\n", "\n")
+        want_x11 = want.decode(CODEC).replace("\r\n", "\n")
         r.equal("text read by xclip", wait_xclip(want_x11), want_x11)
         r.equal("no box" if not confirm else "no box after the confirmation", self.app.settled_boxes(), [])
 
@@ -642,11 +764,21 @@ class Run:
         root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True).stdout
         r.check("screen is 1024 by 768", "Width: %d" % SCREEN[0] in root and "Height: %d" % SCREEN[1] in root)
         r.equal("title", main["text"], "Pindle Ver.1.5")
+        r.equal("title (UTF-16)", main["wtext"], "Pindle Ver.1.5")
+        # Only the windows of the program's own classes can show it: with the
+        # common controls 6 of its manifest Wine makes every Static, Edit and
+        # Button a Unicode window, whichever call made it.
+        r.check("a Unicode window", main["unicode"])
         r.equal("outer rectangle (Win32)", main["rect"], [362, 334, 300, 100])
         r.equal("outer rectangle (X11)", x_window("Pindle Ver.1.5"), {"rect": [362, 334, 300, 100], "mapped": True})
         popup = app.popup()
         r.check("popup hidden at start", popup is not None and not popup["visible"])
+        if popup is not None:
+            r.equal("popup title (UTF-16)", popup["wtext"], "Pindle")
+            r.check("popup a Unicode window", popup["unicode"])
         screenshot("01-main-window", main["rect"])
+        if UI_LANGUAGE == ENGLISH:
+            screenshot("main-window-en", main["rect"])
 
     def test_controls(self):
         r, app = self.results, self.app
@@ -656,11 +788,11 @@ class Run:
         bs_autocheckbox, bs_pushlike = 0x3, 0x1000
         # id, class, text, client x, y, width, height, style bits, check state
         table = [
-            (CONTROL["template_label"], "Static", "テンプレート:", 5, 5, 128, 12, 0, -1),
+            (CONTROL["template_label"], "Static", UI_TEXTS["label"], 5, 5, 128, 12, 0, -1),
             (CONTROL["template_edit"], "Edit", SAVED_TEMPLATE, 10, 20, 270, 18, ws_tabstop | es_autohscroll, -1),
-            (CONTROL["confirm_check"], "Button", "コピー時に確認する", 10, 50, 110, 13, ws_tabstop | bs_autocheckbox, 0),
-            (CONTROL["save_button"], "Button", "設定を保存", 140, 50, 70, 20, ws_tabstop, 0),
-            (CONTROL["keyword_button"], "Button", "キーワード", 215, 50, 64, 20, ws_tabstop, 0),
+            (CONTROL["confirm_check"], "Button", UI_TEXTS["confirm"], 10, 50, 110, 13, ws_tabstop | bs_autocheckbox, 0),
+            (CONTROL["save_button"], "Button", UI_TEXTS["save"], 140, 50, 70, 20, ws_tabstop, 0),
+            (CONTROL["keyword_button"], "Button", UI_TEXTS["keywords"], 215, 50, 64, 20, ws_tabstop, 0),
             (CONTROL["popup_toggle"], "Button", "2", client[2] - 20, 0, 20, 18, ws_tabstop | bs_pushlike | bs_autocheckbox, 0),
         ]
         r.equal("control ids", sorted(controls), [row[0] for row in table])
@@ -669,7 +801,13 @@ class Run:
             if not r.check("control %d exists" % ident, control is not None):
                 continue
             r.equal("control %d class" % ident, control["class"].lower(), class_name.lower())
-            r.equal("control %d text" % ident, control["text"], text)
+            # The template is the system's ANSI bytes: its box is read as
+            # such everywhere. In the Japanese UI on code page 932 the other
+            # texts are read as ANSI bytes too.
+            ansi_window = ident == CONTROL["template_edit"]
+            if ansi_window or ANSI_UI:
+                r.equal("control %d text" % ident, control["text_bytes"], ansi(text))
+            r.equal("control %d text (UTF-16)" % ident, control["wtext"], text)
             r.equal("control %d place" % ident, control["rect"], [client[0] + x, client[1] + y, width, height])
             r.equal("control %d style" % ident, (control["style"] & bits, control["visible"]), (bits, True))
             r.equal("control %d check state" % ident, control["check"], check)
@@ -678,7 +816,9 @@ class Run:
         tip = app.wait_for(lambda: next((w for w in app.windows() if w["pid"] == app.pid and
                                          w["class"] == "tooltips_class32" and w["visible"]), None), 5)
         if r.check("tooltip shown on the toggle", tip is not None):
-            r.equal("tooltip text", tip["text"], TOOLTIP)
+            if ANSI_UI:
+                r.equal("tooltip text", tip["text"], TOOLTIP)
+            r.equal("tooltip text (UTF-16)", tip["wtext"], TOOLTIP)
             app.wait_for(lambda: self.probe.ask("drawn", tip["hwnd"]), 5, 0.05)
             main, tip_rect = app.main["rect"], tip["rect"]
             left, top = min(main[0], tip_rect[0]), min(main[1], tip_rect[1])
@@ -750,6 +890,9 @@ class Run:
         for label, target in (("main window", app.drop_point()), ("popup", app.popup_point())):
             r.group = "drop on the %s" % label
             self.drop_and_expect_copy(names, target, SAVED_TEMPLATE, False, None)
+            copied = app.clipboard() or b""
+            for name, held in NAMES["HELD_BYTES"].items():
+                r.check("CF_TEXT has %s as %r" % (name, held), b'"' + held + b'"' in copied, repr(copied[:200]))
 
     def test_confirmation(self):
         r, app = self.results, self.app
@@ -768,10 +911,11 @@ class Run:
         r, app = self.results, self.app
         self.show_popup()
         r.check("confirm box ticked", self.tick(True))
-        names = [IMAGES[1][0]] + [name for name, _, _ in WIDE_IMAGES]
+        names = NAMES["WIDE_BATCH"] + [name for name, _, _ in WIDE_IMAGES]
         want_ansi = self.expected_batch(names, SAVED_TEMPLATE)
         want_text = self.expected_unicode_batch(names, SAVED_TEMPLATE)
-        r.check("café.png and cafe.png differ in size", self.images["café.png"] != self.images[LOOKALIKE[0]])
+        r.check("%s and %s differ in size" % (WIDE_IMAGES[0][0], LOOKALIKE[0]),
+                self.images[WIDE_IMAGES[0][0]] != self.images[LOOKALIKE[0]])
         for label, target, owner, shot in (
                 ("main window", app.drop_point(), app.main["hwnd"], "10-names-confirmation-main-window"),
                 ("popup", app.popup_point(), app.popup_hwnd, "11-names-confirmation-popup")):
@@ -793,9 +937,10 @@ class Run:
             want_x11 = want_text.replace("\r\n", "\n")
             r.equal("text read by xclip", wait_xclip(want_x11), want_x11)
             latin1 = xclip_bytes("STRING") or b""
-            for name in ("café.png", "naïve résumé.png"):
+            for name in NAMES["LATIN1_SHOWN"]:
                 r.check("xclip's STRING has %s in Latin-1" % name, name.encode("latin-1") in latin1, repr(latin1))
-            r.check("xclip's STRING has no name from CF_TEXT", b"caf?.png" not in latin1, repr(latin1))
+            if NAMES["CF_TEXT_ONLY"] is not None:
+                r.check("xclip's STRING has no name from CF_TEXT", NAMES["CF_TEXT_ONLY"] not in latin1, repr(latin1))
 
     def test_wide_open_failure(self):
         """A file whose name the code page cannot hold is deleted while it
@@ -820,9 +965,9 @@ class Run:
     def long_folder(self, length, top):
         """A folder of the e2e run whose Windows path is at least length
         units: levels of ASCII letters, each under the 255 bytes a Unix name
-        may have, and one level 表ソ, whose second bytes are 5C in code page
-        932."""
-        folder = self.folder / top / "表ソ"
+        may have, and one level held by the code page that is not ASCII (in
+        code page 932 表ソ, whose second bytes are 5C)."""
+        folder = self.folder / top / NAMES["FOLDER_LEVEL"]
         level = 0
         while len(wine_path(folder)) < length:
             folder = folder / (chr(ord("a") + level % 26) * 100)
@@ -855,7 +1000,7 @@ class Run:
             r.equal("CF_TEXT bytes, '?' for what the code page lacks", app.clipboard(),
                     self.expected_batch(names, SAVED_TEMPLATE))
             r.equal("no box", app.settled_boxes(), [])
-        for name, wide in (("消えた画像.png", False), ("café-gone.png", True)):
+        for name, wide in ((NAMES["MISSING_HELD"], False), (NAMES["MISSING_WIDE"], True)):
             r.group = "missing file in a folder of 600 units, %s" % ("outside the code page" if wide else "held")
             missing = self.long_folder(600, "long") / name
             whole = wine_path(missing)
@@ -865,18 +1010,20 @@ class Run:
             if not r.check("a box appeared", box is not None):
                 continue
             prefix = OPEN_FAILURE
-            if wide:
+            ansi_box = ANSI_UI and not wide
+            if not ansi_box:
                 shown = box["wmessage"]
             else:
-                shown = box["message_bytes"].decode("cp932")
-                r.check("an ANSI box", box["message_bytes"].startswith(sjis(prefix)), box["message_bytes"][:60])
+                shown = box["message_bytes"].decode(CODEC)
+                r.check("an ANSI box", box["message_bytes"].startswith(ansi(prefix)), box["message_bytes"][:60])
+                r.equal("its text in UTF-16", box["wmessage"], shown)
             r.check("the prefix", shown.startswith(prefix), shown[:60])
             path = shown[len(prefix):]
             start, _, shown_name = path.partition("…")
             r.equal("the file name after …", shown_name, name)
             r.check("the path's own start", whole.startswith(start) and len(start) > 100, start)
-            r.check("within 259 units", len(path.encode("cp932" if not wide else "utf-16-le")) <=
-                    (259 if not wide else 518), len(path))
+            r.check("within 259 units", len(path.encode(CODEC if ansi_box else "utf-16-le")) <=
+                    (259 if ansi_box else 518), len(path))
             r.equal("box caption", box["wtext"], "Pindle")
             # The box's one line of 259 units is wider than the screen, so
             # its icon lies off it and cannot be read from the pixels.
@@ -899,7 +1046,7 @@ class Run:
         self.show_popup(False)
         folder = self.long_folder(1200, "program")
         shutil.copy(self.folder / "Pindle.exe", folder / "Pindle.exe")
-        stored = sjis(SAVED_TEMPLATE).ljust(1024, b"\0") + b"\1"
+        stored = ansi(SAVED_TEMPLATE).ljust(1024, b"\0") + b"\1"
         (folder / "Quill.dat").write_bytes(stored)
         shutil.copy(self.folder / "images" / IMAGES[0][0], folder / IMAGES[0][0])
         other = Pindle(folder, self.probe)
@@ -917,10 +1064,10 @@ class Run:
             other.wait_for(lambda: other.controls()[CONTROL["template_edit"]]["text"] == typed, 5)
             click(centre(other.controls()[CONTROL["save_button"]]))
             box = other.wait_box()
-            if self.check_box(box, "Pindle", sjis(SAVED_TEXT), "information", other.main["hwnd"]):
+            if self.check_box(box, "Pindle", box_message(SAVED_TEXT), "information", other.main["hwnd"]):
                 r.check("box closes with OK", other.press_ok(box))
             saved = (folder / "Quill.dat").read_bytes()
-            r.equal("Quill.dat saved in the long folder", saved[:saved.index(b"\0")], sjis(typed))
+            r.equal("Quill.dat saved in the long folder", saved[:saved.index(b"\0")], ansi(typed))
             r.equal("Quill.dat size", len(saved), 1025)
             r.equal("no copy left beside it", sorted(path.name for path in folder.glob("Qd*")), [])
         finally:
@@ -929,7 +1076,7 @@ class Run:
         subprocess.run([str(WINE_RUN), str(folder / "Pindle.exe"), IMAGES[0][0]], cwd="/", timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         width, height, size = self.images[IMAGES[0][0]]
-        want = expand(sjis(typed), sjis(IMAGES[0][0]), width, height, size)
+        want = expand(ansi(typed), ansi(IMAGES[0][0]), width, height, size)
         app.wait_for(lambda: app.clipboard() != sentinel, 5)
         r.equal("the command-line road there tags with the saved template", app.clipboard(), want)
 
@@ -937,8 +1084,8 @@ class Run:
         r, app = self.results, self.app
         self.show_popup()
         r.check("confirm box ticked", self.tick(True))
-        missing = self.folder / "images" / "消えた画像.png"
-        wine_path = sjis("Z:" + str(missing).replace("/", "\\"))
+        missing = self.folder / "images" / NAMES["MISSING_HELD"]
+        wine_path = "Z:" + str(missing).replace("/", "\\")
         for label, target, owner in (("main window", app.drop_point(), app.main["hwnd"]),
                                      ("popup", app.popup_point(), app.popup_hwnd)):
             r.group = "missing file dropped on the %s" % label
@@ -946,7 +1093,7 @@ class Run:
             self.drop_paths([self.folder / "images" / IMAGES[0][0], missing,
                              self.folder / "images" / IMAGES[1][0]], target)
             shot = "06-open-failure" if label == "main window" else None
-            self.expect_open_failure(sjis(OPEN_FAILURE) + wine_path, owner, shot, sentinel)
+            self.expect_open_failure(box_message(OPEN_FAILURE + wine_path), owner, shot, sentinel)
 
     def expect_open_failure(self, text, owner, shot, sentinel):
         """The warning of a file that cannot be opened, closed with OK; the
@@ -978,10 +1125,12 @@ class Run:
         first, second = [IMAGES[0][0]], [IMAGES[2][0], IMAGES[3][0]]
         first_text = self.expected_batch(first, SAVED_TEMPLATE)
         second_text = self.expected_batch(second, SAVED_TEMPLATE)
+        first_shown = box_message(self.expected_unicode_batch(first, SAVED_TEMPLATE), first_text)
+        second_shown = box_message(self.expected_unicode_batch(second, SAVED_TEMPLATE), second_text)
         self.put_sentinel()
         self.drop(first, app.drop_point())
         outer = app.wait_box()
-        if not self.check_box(outer, COPIED_CAPTION, first_text, "none", app.main["hwnd"]):
+        if not self.check_box(outer, COPIED_CAPTION, first_shown, "none", app.main["hwnd"]):
             return
         r.check("main window disabled under its box", not app.window(app.main["hwnd"])["enabled"])
         r.check("popup still enabled", app.popup()["enabled"])
@@ -989,9 +1138,9 @@ class Run:
         r.check("popup above the box in the window order", order.index(app.popup_hwnd) < order.index(outer["hwnd"]))
         self.drop(second, app.popup_point())
         inner = app.wait_box(besides=(outer["hwnd"],))
-        if self.check_box(inner, COPIED_CAPTION, second_text, "none", app.popup_hwnd):
+        if self.check_box(inner, COPIED_CAPTION, second_shown, "none", app.popup_hwnd):
             r.equal("clipboard holds the second batch", app.clipboard(), second_text)
-            second_x11 = second_text.decode("cp932").replace("\r\n", "\n")
+            second_x11 = second_text.decode(CODEC).replace("\r\n", "\n")
             r.equal("xclip reads the second batch", wait_xclip(second_x11), second_x11)
             screenshot("07-nested-confirmations", [0, 0, SCREEN[0], SCREEN[1]], 0)
             r.check("inner box closes with OK", app.press_ok(inner))
@@ -1011,16 +1160,16 @@ class Run:
                 kind = LARGE_KINDS[index % len(LARGE_KINDS)]
                 os.link(self.folder / "images" / kind, many / ("%05d-%s" % (index, kind)))
         order = [index * 7919 % LARGE_DROP for index in range(LARGE_DROP)]
-        paths, ansi, text = [], b"", ""
+        paths, ansi_text, text = [], b"", ""
         for index in order:
             kind = LARGE_KINDS[index % len(LARGE_KINDS)]
             name = "%05d-%s" % (index, kind)
             width, height, size = self.images[kind]
             paths.append(many / name)
-            ansi_name = sjis("%05d-" % index) + sjis(ANSI_NAMES.get(kind, kind))
-            ansi += expand(sjis(SAVED_TEMPLATE), ansi_name, width, height, size) + b"\r\n"
+            ansi_name = ansi("%05d-" % index) + ansi(ANSI_NAMES.get(kind, kind))
+            ansi_text += expand(ansi(SAVED_TEMPLATE), ansi_name, width, height, size) + b"\r\n"
             text += expand(SAVED_TEMPLATE, name, width, height, size) + "\r\n"
-        return paths, ansi, text
+        return paths, ansi_text, text
 
     def test_large_drop(self):
         """10,000 files dragged from the file manager at once: every line in
@@ -1104,20 +1253,20 @@ class Run:
             app.settle()
             click(centre(app.controls()[CONTROL["save_button"]]))
             box = app.wait_box()
-            if self.check_box(box, "Pindle", sjis(SAVED_TEXT), "information", app.main["hwnd"]):
+            if self.check_box(box, "Pindle", box_message(SAVED_TEXT), "information", app.main["hwnd"]):
                 if tick:
                     screenshot("08-saved", box["rect"])
                 r.check("box closes with OK", app.press_ok(box))
             stored = quill.read_bytes()
             r.equal("Quill.dat size", len(stored), 1025)
-            r.equal("stored template", stored[:stored.index(b"\0")], sjis(SAVED_TEMPLATE))
+            r.equal("stored template", stored[:stored.index(b"\0")], ansi(SAVED_TEMPLATE))
             r.equal("stored confirm byte", stored[1024], 1 if tick else 0)
 
     def test_keyword_help(self):
         r, app = self.results, self.app
         click(centre(app.controls()[CONTROL["keyword_button"]]))
         box = app.wait_box()
-        if self.check_box(box, KEYWORD_CAPTION, sjis(KEYWORD_HELP), "information", app.main["hwnd"]):
+        if self.check_box(box, KEYWORD_CAPTION, box_message(KEYWORD_HELP), "information", app.main["hwnd"]):
             screenshot("09-keyword-help", box["rect"])
             r.check("box closes with OK", app.press_ok(box))
         r.equal("no box left", app.settled_boxes(), [])
@@ -1178,9 +1327,13 @@ def main():
             images[name] = manifest_row(corpus_file)
             assert images[name][2] == (folder / "images" / name).stat().st_size, corpus_file
         # Saved settings: the template, NUL-filled to 1024 bytes, confirm off.
-        (folder / "Quill.dat").write_bytes(sjis(SAVED_TEMPLATE).ljust(1024, b"\0") + b"\0")
+        (folder / "Quill.dat").write_bytes(ansi(SAVED_TEMPLATE).ljust(1024, b"\0") + b"\0")
 
         probe = Probe()
+        results.group = "prefix"
+        results.equal("code page and UI language (%s)" % LOCALE, probe.ask("locale"),
+                      {"acp": CODE_PAGE, "ui": UI_LANGUAGE})
+        results.group = ""
         source = DragSource()
         app = Pindle(folder, probe)
         run = Run(results, probe, source, app, folder, images)
@@ -1204,12 +1357,21 @@ def main():
             ("unsaved template", run.test_unsaved_template),
             ("closing", run.test_close),
         ]
+        # The run script chooses the groups of each prefix; PINDLE_E2E_ONLY
+        # cuts a run down by hand. A group name that matches none would leave
+        # a run that tests nothing.
+        chosen = [name for name, _ in groups] if GROUPS == "all" else GROUPS.split(",")
+        if GROUPS != "all":
+            unknown = [name for name in chosen if name not in dict(groups)]
+            results.check("--groups names known groups", not unknown, unknown)
         only = os.environ.get("PINDLE_E2E_ONLY")
-        # A group name that matches none would leave a run that tests nothing.
         unknown = [name for name in (only or "").split(",") if only and name not in dict(groups)]
         results.check("PINDLE_E2E_ONLY names known groups", not unknown, unknown)
+        if GROUPS != "all":
+            print("      (groups of the %s prefix's run: %s; the others run in the ja prefix's)" % (
+                LOCALE, ", ".join(name for name, _ in groups if name in chosen)))
         for name, group in groups:
-            if only and name not in only.split(","):
+            if name not in chosen or only and name not in only.split(","):
                 continue
             results.group = name
             started = time.time()
@@ -1242,6 +1404,7 @@ def main():
 if __name__ == "__main__":
     started = time.time()
     outcome = main()
-    print("screenshots in %s; %.0f s" % (SHOTS, time.time() - started))
+    print("%s prefix (code page %d, UI language %04x); screenshots in %s; %.0f s" % (
+        LOCALE, CODE_PAGE, UI_LANGUAGE, SHOTS, time.time() - started))
     print("%d passed, %d failed" % (outcome.passed, outcome.failed))
     sys.exit(1 if outcome.failed else 0)

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <utility>
 
 namespace {
 
@@ -95,8 +94,9 @@ TEST_P(DropBatchLines, CopiesOneLinePerFileAndConfirmsWhenAsked)
         ASSERT_EQ(watcher.seen.size(), 1u);
         const ShownBox& box = watcher.seen[0];
         EXPECT_EQ(box.owner, owner);
-        EXPECT_EQ(box.caption, copiedCaption);
+        EXPECT_TRUE(ShowsJapanese(box.caption, box.wideCaption, copiedCaption));
         EXPECT_EQ(box.text, c.clipboard);
+        EXPECT_EQ(box.wideText, Widen(c.clipboard));
         EXPECT_EQ(box.icon, HICON(NULL));
         EXPECT_EQ(box.buttons, 1);
     }
@@ -206,7 +206,8 @@ TEST_P(DropBatchFailure, WarnsOnceAndLeavesTheClipboard)
     const ShownBox& box = watcher.seen[0];
     EXPECT_EQ(box.owner, windows->main);
     EXPECT_EQ(box.caption, "Pindle");
-    EXPECT_EQ(box.text, openFailure + folder.Path(c.failing));
+    EXPECT_EQ(box.wideCaption, L"Pindle");
+    EXPECT_TRUE(ShowsJapanese(box.text, box.wideText, openFailure, folder.Path(c.failing)));
     EXPECT_EQ(box.icon, WarningIcon());
     EXPECT_EQ(box.buttons, 1);
     EXPECT_EQ(ClipboardText(), "before");
@@ -283,7 +284,7 @@ TEST_F(DropBatch, NestedBatchInsideTheConfirmationBoxRunsToItsEnd)
     EXPECT_EQ(watcher.seen[0].owner, windows->main);
     EXPECT_EQ(watcher.seen[0].text, "a.png 1234\r\n");
     EXPECT_EQ(watcher.seen[1].owner, windows->popup);
-    EXPECT_EQ(watcher.seen[1].caption, copiedCaption);
+    EXPECT_TRUE(ShowsJapanese(watcher.seen[1].caption, watcher.seen[1].wideCaption, copiedCaption));
     EXPECT_EQ(watcher.seen[1].text, "b.gif 40\r\n写真.png 33\r\n");
     EXPECT_EQ(OpenMessageBoxes(), 0) << "both boxes closed";
     EXPECT_TRUE(IsWindowEnabled(windows->main)) << "the outer box gave its owner back";
@@ -309,42 +310,29 @@ HDROP MakeWideDrop(const std::vector<std::wstring>& paths)
     return static_cast<HDROP>(memory);
 }
 
-std::wstring WideText(HWND window)
-{
-    wchar_t text[4096] = L"";
-    GetWindowTextW(window, text, 4096);
-    return text;
-}
-
-// A box as read in UTF-16, while it is open.
-struct WideBox {
-    HWND owner;
-    std::wstring caption;
-    std::wstring text;
-};
-
 class WideDropBatch : public DropBatch {
 protected:
     void SetUp() override
     {
         DropBatch::SetUp();
         WriteNamesOutsideCodePage(folder);
+        // 写真.png by its UTF-16 name: the base's ANSI one is another name
+        // where the code page is not 932. cafē.png, whose best fit in code
+        // page 1252 is cafe.png, beside that file.
+        WriteBytes(folder.WidePath(L"\u5199\u771F.png"), PngBytes(1, 2, 33));
+        WriteBytes(folder.WidePath(L"caf\u0113.png"), PngBytes(7, 8, 80));
     }
 
     // Drops the names through the window's procedure; the boxes shown are
     // read in both widths and closed.
-    std::vector<std::pair<ShownBox, WideBox>> DropWide(const std::vector<std::wstring>& names, HWND window)
+    std::vector<ShownBox> DropWide(const std::vector<std::wstring>& names, HWND window)
     {
         std::vector<std::wstring> paths;
         for (const std::wstring& name : names)
             paths.push_back(folder.WidePath(name));
-        std::vector<std::pair<ShownBox, WideBox>> boxes;
         BoxWatcher watcher;
-        watcher.onBox = [&](const ShownBox& box) {
-            boxes.push_back({box, WideBox{box.owner, WideText(box.box), WideText(GetDlgItem(box.box, 0xFFFF))}});
-        };
         SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeWideDrop(paths)), 0);
-        return boxes;
+        return watcher.seen;
     }
 };
 
@@ -375,38 +363,58 @@ TEST_P(WideDropBatchLines, TagsEachFileByItsOwnNameInBothWidths)
     EXPECT_EQ(ClipboardText(), c.clipboard) << "CF_TEXT: no look-alike names";
     EXPECT_EQ(ClipboardUnicodeText(), c.unicodeClipboard);
     ASSERT_EQ(boxes.size(), 1u);
-    const ShownBox& box = boxes[0].first;
-    const WideBox& wide = boxes[0].second;
+    const ShownBox& box = boxes[0];
     EXPECT_EQ(box.owner, window);
     EXPECT_EQ(box.icon, HICON(NULL));
     EXPECT_EQ(box.buttons, 1);
-    EXPECT_EQ(wide.caption, Widen(copiedCaption));
+    EXPECT_EQ(box.wideCaption, FromCodePage932(copiedCaption));
     if (c.wideBox) {
-        EXPECT_EQ(wide.text, c.unicodeClipboard) << "the box shows the true names";
+        EXPECT_EQ(box.wideText, c.unicodeClipboard) << "the box shows the true names";
     } else {
         EXPECT_EQ(box.text, c.clipboard) << "held names: the box shows the copied bytes";
-        EXPECT_EQ(box.caption, copiedCaption);
+        EXPECT_EQ(box.wideText, Widen(c.clipboard)) << "held names: the copied bytes as the code page reads them";
+        EXPECT_TRUE(ShowsJapanese(box.caption, box.wideCaption, copiedCaption));
     }
     EXPECT_EQ(OpenMessageBoxes(), 0);
 }
 
+// Which names are held, and so what CF_TEXT and the box show, is the code
+// page's: café.png is held in 1252 and not in 932, 写真.png the other way.
 INSTANTIATE_TEST_SUITE_P(
     Drops, WideDropBatchLines,
-    testing::Values(
-        WideBatchCase{"CafeBesideItsLookAlike", {L"caf\u00E9.png", L"cafe.png"}, false,
-                      "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\n",
-                      L"caf\u00E9.png 1x2 40\r\ncafe.png 640x480 1234\r\n", true},
-        WideBatchCase{"KoreanEmojiAndAHeldJapaneseNameOnThePopup",
-                      {L"\uD55C\uAD6D.png", L"smile\U0001F600.gif", L"\u5199\u771F.png"}, true,
-                      "??.png 3x4 50\r\nsmile??.gif 300x200 60\r\n写真.png 1x2 33\r\n",
-                      L"\uD55C\uAD6D.png 3x4 50\r\nsmile\U0001F600.gif 300x200 60\r\n\u5199\u771F.png 1x2 33\r\n", true},
-        WideBatchCase{"GreekAndAccents",
-                      {L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", L"na\u00EFve r\u00E9sum\u00E9.png"}, false,
-                      "\x83\xA3\x83\xC9\x83\xC9?\x83\xC2\x83\xBF.jpg 64x48 48\r\nna?ve r?sum?.png 5x6 70\r\n",
-                      L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg 64x48 48\r\nna\u00EFve r\u00E9sum\u00E9.png 5x6 70\r\n", true},
-        WideBatchCase{"HeldNamesOnly", {L"a.png", L"\u5199\u771F.png"}, false,
-                      "a.png 640x480 1234\r\n写真.png 1x2 33\r\n", L"a.png 640x480 1234\r\n\u5199\u771F.png 1x2 33\r\n",
-                      false}),
+    testing::ValuesIn(RowsForCodePage<WideBatchCase>(
+        {},
+        {WideBatchCase{"CafeBesideItsLookAlike", {L"caf\u00E9.png", L"cafe.png"}, false,
+                       "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\n",
+                       L"caf\u00E9.png 1x2 40\r\ncafe.png 640x480 1234\r\n", true},
+         WideBatchCase{"KoreanEmojiAndAHeldJapaneseNameOnThePopup",
+                       {L"\uD55C\uAD6D.png", L"smile\U0001F600.gif", L"\u5199\u771F.png"}, true,
+                       "??.png 3x4 50\r\nsmile??.gif 300x200 60\r\n写真.png 1x2 33\r\n",
+                       L"\uD55C\uAD6D.png 3x4 50\r\nsmile\U0001F600.gif 300x200 60\r\n\u5199\u771F.png 1x2 33\r\n", true},
+         WideBatchCase{"GreekAndAccents",
+                       {L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", L"na\u00EFve r\u00E9sum\u00E9.png"}, false,
+                       "\x83\xA3\x83\xC9\x83\xC9?\x83\xC2\x83\xBF.jpg 64x48 48\r\nna?ve r?sum?.png 5x6 70\r\n",
+                       L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg 64x48 48\r\nna\u00EFve r\u00E9sum\u00E9.png 5x6 70\r\n", true},
+         WideBatchCase{"HeldNamesOnly", {L"a.png", L"\u5199\u771F.png"}, false,
+                       "a.png 640x480 1234\r\n写真.png 1x2 33\r\n", L"a.png 640x480 1234\r\n\u5199\u771F.png 1x2 33\r\n",
+                       false}},
+        {WideBatchCase{"HeldCafeBesideCafe", {L"caf\u00E9.png", L"cafe.png"}, false,
+                       "caf\xE9.png 1x2 40\r\ncafe.png 640x480 1234\r\n",
+                       L"caf\u00E9.png 1x2 40\r\ncafe.png 640x480 1234\r\n", false},
+         WideBatchCase{"LookAlikeBesideItsBestFit", {L"caf\u0113.png", L"cafe.png"}, false,
+                       "caf?.png 7x8 80\r\ncafe.png 640x480 1234\r\n",
+                       L"caf\u0113.png 7x8 80\r\ncafe.png 640x480 1234\r\n", true},
+         WideBatchCase{"KoreanEmojiAndAJapaneseNameOnThePopup",
+                       {L"\uD55C\uAD6D.png", L"smile\U0001F600.gif", L"\u5199\u771F.png"}, true,
+                       "??.png 3x4 50\r\nsmile??.gif 300x200 60\r\n??.png 1x2 33\r\n",
+                       L"\uD55C\uAD6D.png 3x4 50\r\nsmile\U0001F600.gif 300x200 60\r\n\u5199\u771F.png 1x2 33\r\n", true},
+         WideBatchCase{"GreekAndAccents",
+                       {L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", L"na\u00EFve r\u00E9sum\u00E9.png"}, false,
+                       "??????.jpg 64x48 48\r\nna\xEFve r\xE9sum\xE9.png 5x6 70\r\n",
+                       L"\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg 64x48 48\r\nna\u00EFve r\u00E9sum\u00E9.png 5x6 70\r\n", true},
+         WideBatchCase{"HeldNamesOnly", {L"a.png", L"na\u00EFve r\u00E9sum\u00E9.png"}, false,
+                       "a.png 640x480 1234\r\nna\xEFve r\xE9sum\xE9.png 5x6 70\r\n",
+                       L"a.png 640x480 1234\r\nna\u00EFve r\u00E9sum\u00E9.png 5x6 70\r\n", false}})),
     [](const testing::TestParamInfo<WideBatchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WideDropBatch, ANameTheCodePageCannotHoldThatCannotBeOpenedIsWarnedInUtf16)
@@ -415,10 +423,10 @@ TEST_F(WideDropBatch, ANameTheCodePageCannotHoldThatCannotBeOpenedIsWarnedInUtf1
     UseTemplate(defaultTemplate);
     auto boxes = DropWide({L"caf\u00E9.png", L"\uD55C\uAD6D-gone.png", L"smile\U0001F600.gif"}, windows->main);
     ASSERT_EQ(boxes.size(), 1u) << "one warning, no confirmation";
-    EXPECT_EQ(boxes[0].first.owner, windows->main);
-    EXPECT_EQ(boxes[0].first.icon, WarningIcon());
-    EXPECT_EQ(boxes[0].second.caption, L"Pindle");
-    EXPECT_EQ(boxes[0].second.text, Widen(openFailure) + folder.WidePath(L"\uD55C\uAD6D-gone.png"));
+    EXPECT_EQ(boxes[0].owner, windows->main);
+    EXPECT_EQ(boxes[0].icon, WarningIcon());
+    EXPECT_EQ(boxes[0].wideCaption, L"Pindle");
+    EXPECT_EQ(boxes[0].wideText, FromCodePage932(openFailure) + folder.WidePath(L"\uD55C\uAD6D-gone.png"));
     EXPECT_EQ(ClipboardText(), "before");
     EXPECT_EQ(ClipboardUnicodeText(), L"before");
 }
@@ -437,10 +445,12 @@ TEST_F(WideDropBatch, NamesInFoldersPast259UnitsAreTaggedByTheirOwnFile)
     }
     auto boxes = DropWide(names, windows->main);
     const std::wstring wide = L"caf\u00E9.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf\u00E9.png 1x2 40\r\n";
-    EXPECT_EQ(ClipboardText(), "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf?.png 1x2 40\r\n");
+    // café.png is held in code page 1252 alone.
+    EXPECT_EQ(ClipboardText(), GetACP() == 932 ? "caf?.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf?.png 1x2 40\r\n"
+                                               : "caf\xE9.png 1x2 40\r\ncafe.png 640x480 1234\r\ncaf\xE9.png 1x2 40\r\n");
     EXPECT_EQ(ClipboardUnicodeText(), wide);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].second.text, wide) << "the confirmation shows the true names";
+    EXPECT_EQ(boxes[0].wideText, wide) << "the confirmation shows the true names";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The one-pass reader of a drop's names against the shell's own DragQueryFileA
 // and DragQueryFileW on the same handles, name by name.
+#include "UiFixture.h"
 #include "ui/DroppedNames.h"
 
 #include <shellapi.h>
@@ -122,9 +123,21 @@ TEST_P(DroppedNamesAsTheShell, GivesEveryNameInBothWidthsAsDragQueryFileDoes)
 
 const DWORD header = sizeof(DROPFILES);
 
+// Which names and bytes the code page holds is its own: each gets rows of
+// its own for those.
 INSTANTIATE_TEST_SUITE_P(
     Drops, DroppedNamesAsTheShell,
-    testing::Values(
+    testing::ValuesIn(RowsForCodePage<ShellCase>({
+        ShellCase{"AnsiManyNames", false, ManyAnsiNames(), header, 2000},
+        ShellCase{"AnsiLongerThanMaxPath", false, AnsiList({longAnsiName, "Z:\\b.gif"}), header, 2},
+        ShellCase{"AnsiEmptyList", false, std::string("\0\0", 2), header, 1},
+        ShellCase{"AnsiListAfterAGap", false, std::string(5, 'g') + AnsiList({"Z:\\a.png", "Z:\\b.png"}),
+                  header + 5, 2},
+        ShellCase{"WideManyNames", true, ManyWideNames(), header, 2000},
+        ShellCase{"WideLongerThanMaxPath", true, WideList({longWideName, L"Z:\\b.gif"}), header, 2},
+        ShellCase{"WideEmptyList", true, std::string(4, '\0'), header, 1},
+        ShellCase{"WideListAtAnOddOffset", true, "g" + WideList({L"Z:\\\u5199.png", L"Z:\\b.png"}), header + 1, 2}},
+        {
         ShellCase{"AnsiHeldNames", false, AnsiList({"Z:\\a.png", "Z:\\表ソース画像.gif", "Z:\\100%.jpg"}), header, 3},
         // Bytes that read as other characters or none: lead bytes without a
         // trail, undefined single bytes, and the codes 932 gives twice (NEC's
@@ -132,20 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
         ShellCase{"AnsiBytesOutsideTheCodePage", false,
                   AnsiList({"Z:\\\x80\xA0\xFD.png", "Z:\\end\x81", "Z:\\\xED\x40\xEE\xFC.png", "Z:\\\x87\x90\x87\x9A.gif"}),
                   header, 4},
-        ShellCase{"AnsiManyNames", false, ManyAnsiNames(), header, 2000},
-        ShellCase{"AnsiLongerThanMaxPath", false, AnsiList({longAnsiName, "Z:\\b.gif"}), header, 2},
-        ShellCase{"AnsiEmptyList", false, std::string("\0\0", 2), header, 1},
-        ShellCase{"AnsiListAfterAGap", false, std::string(5, 'g') + AnsiList({"Z:\\a.png", "Z:\\b.png"}),
-                  header + 5, 2},
         ShellCase{"WideHeldNames", true, WideList({L"Z:\\a.png", L"Z:\\\u8868\u30BD.gif"}), header, 2},
         ShellCase{"WideNamesOutsideTheCodePage", true,
                   WideList({L"Z:\\caf\u00E9.png", L"Z:\\\uD55C\uAD6D.png", L"Z:\\smile\U0001F600.gif",
                             L"Z:\\\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg", L"Z:\\lone\xD800.png"}),
-                  header, 5},
-        ShellCase{"WideManyNames", true, ManyWideNames(), header, 2000},
-        ShellCase{"WideLongerThanMaxPath", true, WideList({longWideName, L"Z:\\b.gif"}), header, 2},
-        ShellCase{"WideEmptyList", true, std::string(4, '\0'), header, 1},
-        ShellCase{"WideListAtAnOddOffset", true, "g" + WideList({L"Z:\\\u5199.png", L"Z:\\b.png"}), header + 1, 2}),
+                  header, 5}},
+        {
+        ShellCase{"AnsiHeldNames", false, AnsiList({"Z:\\a.png", "Z:\\caf\xE9 na\xEFve.gif", "Z:\\100%.jpg"}), header, 3},
+        // The five bytes code page 1252 leaves undefined, which read as the
+        // C1 controls of the same values.
+        ShellCase{"AnsiBytesOutsideTheCodePage", false, AnsiList({"Z:\\\x81\x8D.png", "Z:\\end\x8F\x90\x9D"}),
+                  header, 2},
+        ShellCase{"WideHeldNames", true, WideList({L"Z:\\a.png", L"Z:\\caf\u00E9 \u00C5\u00DF.gif"}), header, 2},
+        ShellCase{"WideNamesOutsideTheCodePage", true,
+                  WideList({L"Z:\\\u5199\u771F.png", L"Z:\\caf\u0113.png", L"Z:\\\uD55C\uAD6D.png",
+                            L"Z:\\smile\U0001F600.gif", L"Z:\\\u0395\u03BB\u03BB\u03AC\u03B4\u03B1.jpg",
+                            L"Z:\\lone\xD800.png"}),
+                  header, 6}})),
     [](const testing::TestParamInfo<ShellCase>& info) { return std::string(info.param.name); });
 
 TEST(DroppedNames, KeepsNamesLongerThanMaxPathWhole)
@@ -154,16 +170,22 @@ TEST(DroppedNames, KeepsNamesLongerThanMaxPathWhole)
     std::vector<DroppedName> names = ReadDroppedNames(wide);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].wide == longWideName);
-    // 300 kanji of two bytes each in 932; in 1252, which lacks them, a ? each.
-    EXPECT_EQ(names[0].ansi.size(), 3 + (GetACP() == 932 ? 600 : 300) + 1 + 400 + 4u);
+    if (GetACP() == 932)
+        EXPECT_EQ(names[0].ansi.size(), 3 + 600 + 1 + 400 + 4u) << "300 kanji of two bytes each";
+    else
+        EXPECT_EQ(names[0].ansi, "Z:\\" + std::string(300, '?') + "\\" + std::string(400, 'a') + ".png")
+            << "a '?' for each kanji the code page lacks";
     GlobalFree(wide);
 
     HDROP ansi = MakeBlock(false, AnsiList({longAnsiName}));
     names = ReadDroppedNames(ansi);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].ansi, longAnsiName);
-    // 写真 is two characters in 932, its four bytes four in 1252.
-    EXPECT_EQ(names[0].wide.size(), 3 + 600 + 1 + (GetACP() == 932 ? 2 : 4) + 4u);
+    if (GetACP() == 932)
+        EXPECT_EQ(names[0].wide.size(), 3 + 600 + 1 + 6u);
+    else
+        EXPECT_TRUE(names[0].wide == L"Z:\\" + std::wstring(600, L'x') + L"\\\u017D\u00CA\u0090^.png")
+            << "the four bytes of 写真, each a character of code page 1252";
     GlobalFree(ansi);
 }
 

@@ -114,7 +114,9 @@ TEST(SaveFaults, ASuccessfulSaveSaysSoAndStoresTheBlock)
     EXPECT_EQ(ControlText(GetDlgItem(window, templateEditId)), "a longer template that was saved before");
     std::vector<SeenMessageBox> boxes = SaveTemplate(pindle, window, "%n");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, savedMessage);
+    EXPECT_EQ(boxes[0].wideText, SavedMessageOfUi());
+    if (InShiftJis() && JapaneseUi())
+        EXPECT_EQ(boxes[0].text, savedMessage) << "today's bytes on a Japanese system";
     EXPECT_EQ(boxes[0].owner, window);
     EXPECT_EQ(ReadBytes(folder.Path("Quill.dat")), SavedOver(old, "%n"));
     EXPECT_FALSE(HasLeftovers(folder.path));
@@ -198,7 +200,9 @@ TEST(SaveFaults, FullDiskKeepsTheStoredFile)
     DeleteFileA(filler.c_str());
     std::vector<SeenMessageBox> boxes = SaveTemplate(pindle, window, "new template");
     ASSERT_EQ(boxes.size(), 1u) << "with room again the save goes through";
-    EXPECT_EQ(boxes[0].text, savedMessage);
+    EXPECT_EQ(boxes[0].wideText, SavedMessageOfUi());
+    if (InShiftJis() && JapaneseUi())
+        EXPECT_EQ(boxes[0].text, savedMessage) << "today's bytes on a Japanese system";
     EXPECT_EQ(ReadBytes(quill), SavedOver(old, "new template"));
     Close(pindle, window);
     DeleteFileA(quill.c_str());

@@ -171,7 +171,8 @@ TEST_P(SaveCommand, WritesTheEditTextAndSaysSo)
         ASSERT_EQ(watcher.seen.size(), 1u);
         EXPECT_EQ(watcher.seen[0].owner, windows->main);
         EXPECT_EQ(watcher.seen[0].caption, "Pindle");
-        EXPECT_EQ(watcher.seen[0].text, savedMessage);
+        EXPECT_EQ(watcher.seen[0].wideCaption, L"Pindle");
+        EXPECT_TRUE(ShowsJapanese(watcher.seen[0].text, watcher.seen[0].wideText, savedMessage));
         EXPECT_EQ(watcher.seen[0].icon, InformationIcon());
         EXPECT_EQ(watcher.seen[0].buttons, 1);
     } else {
@@ -209,10 +210,27 @@ TEST_F(MainWindowCommands, KeywordButtonShowsTheHelp)
     Click(keywordButton);
     ASSERT_EQ(watcher.seen.size(), 1u);
     EXPECT_EQ(watcher.seen[0].owner, windows->main);
-    EXPECT_EQ(watcher.seen[0].caption, keywordCaption);
-    EXPECT_EQ(watcher.seen[0].text, keywordHelp);
+    EXPECT_TRUE(ShowsJapanese(watcher.seen[0].caption, watcher.seen[0].wideCaption, keywordCaption));
+    EXPECT_TRUE(ShowsJapanese(watcher.seen[0].text, watcher.seen[0].wideText, keywordHelp));
     EXPECT_EQ(watcher.seen[0].icon, InformationIcon());
     EXPECT_EQ(watcher.seen[0].buttons, 1);
+}
+
+// The Japanese windows as a Japanese user sees them, whatever the code page.
+TEST_F(MainWindowCommands, TheControlsShowTheJapaneseTexts)
+{
+    const struct {
+        const char* name;
+        HWND window;
+        std::string text;
+    } shown[] = {
+        {"label", templateLabel.hwnd, "テンプレート:"},
+        {"check box", confirmCheck.hwnd, "コピー時に確認する"},
+        {"save", saveButton.hwnd, "設定を保存"},
+        {"keywords", keywordButton.hwnd, "キーワード"},
+    };
+    for (const auto& s : shown)
+        EXPECT_TRUE(ShowsJapanese(ControlText(s.window), WideControlText(s.window), s.text)) << s.name;
 }
 
 TEST_F(MainWindowCommands, ToggleShowsAndHidesThePopupAndItsCloseBoxHidesIt)

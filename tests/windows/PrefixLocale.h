@@ -33,3 +33,10 @@ inline std::wstring OpenFailureWordsOfUi()
                           L"\u3057\u305F\u3002\n\u30D5\u30A1\u30A4\u30EB\u540D : "
                         : L"The file could not be opened.\nFile name: ";
 }
+
+// The box after a save, in UTF-16: Japanese on a Japanese UI (savedMessage
+// as 932 reads it), English on any other.
+inline std::wstring SavedMessageOfUi()
+{
+    return JapaneseUi() ? L"\u4FDD\u5B58\u3057\u307E\u3057\u305F\u3002" : L"Settings saved.";
+}

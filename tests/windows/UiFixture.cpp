@@ -258,6 +258,19 @@ std::wstring FromCodePage932(const std::string& bytes)
     return wide;
 }
 
+testing::AssertionResult ShowsJapanese(const std::string& ansi, const std::wstring& wide, const std::string& japanese,
+                                       const std::string& tail)
+{
+    const std::wstring wideExpected = FromCodePage932(japanese) + Widen(tail);
+    if (wide != wideExpected)
+        return testing::AssertionFailure() << "shows " << testing::PrintToString(wide) << " in UTF-16, not "
+                                           << testing::PrintToString(wideExpected);
+    if (GetACP() == 932 && ansi != japanese + tail)
+        return testing::AssertionFailure() << "shows " << testing::PrintToString(ansi) << " in code page 932, not "
+                                           << testing::PrintToString(japanese + tail);
+    return testing::AssertionSuccess();
+}
+
 void SetControlText(HWND window, const std::string& text)
 {
     SetWindowTextA(window, text.c_str());
@@ -271,3 +284,10 @@ int OpenMessageBoxes()
 }
 
 PindleWindows* SharedWindowsTest::windows = NULL;
+
+// The tables of cases hold rows for these two code pages alone; in any other
+// the rows that depend on it would be missing.
+TEST(UiCodePage, IsOneTheTablesHaveRowsFor)
+{
+    EXPECT_TRUE(GetACP() == 932 || GetACP() == 1252) << "code page " << GetACP();
+}

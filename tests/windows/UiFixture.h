@@ -94,6 +94,26 @@ std::wstring WideControlText(HWND window);
 std::wstring FromCodePage932(const std::string& bytes);
 void SetControlText(HWND window, const std::string& text);
 
+// Whether a window shows one of the program's Japanese texts (japanese: code
+// page 932 bytes, a literal here) followed by tail (text in the system's code
+// page, such as a path), given the window's text read both ways: in UTF-16
+// in every code page, and where the code page is 932 also as the very bytes
+// the program has always shown there.
+testing::AssertionResult ShowsJapanese(const std::string& ansi, const std::wstring& wide, const std::string& japanese,
+                                       const std::string& tail = "");
+
+// The rows of a table of cases: those every code page shares, then the ones
+// for the system's code page (932 or 1252; no others, which
+// UiCodePage.IsOneTheTablesHaveRowsFor reports).
+template <typename Case>
+std::vector<Case> RowsForCodePage(std::vector<Case> shared, const std::vector<Case>& codePage932,
+                                  const std::vector<Case>& codePage1252)
+{
+    const std::vector<Case>& own = GetACP() == 932 ? codePage932 : GetACP() == 1252 ? codePage1252 : std::vector<Case>();
+    shared.insert(shared.end(), own.begin(), own.end());
+    return shared;
+}
+
 // Visible message boxes (dialog class #32770) of this thread.
 int OpenMessageBoxes();
 
