@@ -1,29 +1,101 @@
 // Fuzzes the keyword expansion, in both widths, against a plain model of the
-// keyword rules that builds a new text left to right instead of replacing in
-// place.
+// keyword rules that first cuts the template into tokens and then renders
+// them, and against the replace-in-turn expander the program had wherever
+// the two must agree (a name without '%', no %u or %a in the template). It
+// also checks the name's URL and HTML forms by decoding them back.
 //
 // Input: one selector byte, three 32-bit numbers (width, height, size), then
 // the template, a NUL, and the file name (NULs end C strings, so the name
 // stops at the next NUL). With the selector's low bit set, the bytes after
-// the numbers are instead a key of 1 to 3 units, a NUL, a value, a NUL and a
-// text, for one ReplaceKeyword call with any key. With the selector's second
-// bit set, the strings are UTF-16: each unit two bytes, low byte first, ended
-// by a zero unit, and the char16_t expansion is checked.
+// the numbers are a name alone, for its URL and HTML forms (always UTF-16).
+// With the selector's second bit set, the strings are UTF-16: each unit two
+// bytes, low byte first, ended by a zero unit, and the char16_t expansion is
+// checked.
 #include "tag/CopyTemplate.h"
+#include "tag/NameText.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-// One keyword pass: scan the text once; out always holds the current text up
-// to the scan point, so its last byte is what precedes the next occurrence.
+// ASCII text (keywords, digits) in the units of either width.
 template <typename Char>
-std::basic_string<Char> ModelReplace(const std::basic_string<Char>& text, const std::basic_string<Char>& key,
-                                     const std::basic_string<Char>& value)
+std::basic_string<Char> Ascii(const std::string& text)
+{
+    return std::basic_string<Char>(text.begin(), text.end());
+}
+
+// A token of the template: text as it stands, or a keyword's letter.
+template <typename Char>
+struct Token {
+    bool keyword;
+    std::basic_string<Char> text;
+};
+
+template <typename Char>
+std::vector<Token<Char>> Tokens(const std::basic_string<Char>& text)
+{
+    const std::string letters = "nuawhs";
+    std::vector<Token<Char>> tokens;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = at;
+        while (end < text.size() && text[end] == Char('%'))
+            ++end;
+        const size_t run = end - at;
+        if (run == 0) {
+            tokens.push_back({false, text.substr(at, 1)});
+            at += 1;
+        } else if (run == 1 && end < text.size() && text[end] < 0x80 &&
+                   letters.find(char(text[end])) != std::string::npos) {
+            tokens.push_back({true, text.substr(end, 1)});
+            at = end + 1;
+        } else if (run == 1) {
+            tokens.push_back({false, text.substr(at, 1)});
+            at = end;
+        } else {
+            tokens.push_back({false, std::basic_string<Char>(run - 1, Char('%'))});
+            if (end < text.size())
+                tokens.push_back({false, text.substr(end, 1)});
+            at = end + 1;
+        }
+    }
+    return tokens;
+}
+
+template <typename Char>
+std::basic_string<Char> ModelExpand(const std::basic_string<Char>& text, const std::basic_string<Char>& name,
+                                    const std::basic_string<Char>& url, const std::basic_string<Char>& html,
+                                    int32_t width, int32_t height, int32_t size)
+{
+    std::basic_string<Char> out;
+    for (const Token<Char>& token : Tokens(text)) {
+        if (!token.keyword) {
+            out += token.text;
+            continue;
+        }
+        switch (char(token.text[0])) {
+        case 'n': out += name; break;
+        case 'u': out += url; break;
+        case 'a': out += html; break;
+        case 'w': out += Ascii<Char>(std::to_string(width)); break;
+        case 'h': out += Ascii<Char>(std::to_string(height)); break;
+        default: out += Ascii<Char>(std::to_string(size));
+        }
+    }
+    return out;
+}
+
+// The expander the program had: each keyword replaced in turn over the
+// whole text where no '%' stands before it, %% last.
+template <typename Char>
+std::basic_string<Char> ReplaceInTurn(const std::basic_string<Char>& text, const std::basic_string<Char>& key,
+                                      const std::basic_string<Char>& value)
 {
     std::basic_string<Char> out;
     size_t index = 0;
@@ -40,22 +112,15 @@ std::basic_string<Char> ModelReplace(const std::basic_string<Char>& text, const 
     return out;
 }
 
-// ASCII text (keywords, digits) in the units of either width.
 template <typename Char>
-std::basic_string<Char> Ascii(const std::string& text)
+std::basic_string<Char> ExpandInTurn(const std::basic_string<Char>& text, const std::basic_string<Char>& name,
+                                     int32_t width, int32_t height, int32_t size)
 {
-    return std::basic_string<Char>(text.begin(), text.end());
-}
-
-template <typename Char>
-std::basic_string<Char> ModelExpand(const std::basic_string<Char>& text, const std::basic_string<Char>& name,
-                                    int32_t width, int32_t height, int32_t size)
-{
-    std::basic_string<Char> result = ModelReplace(text, Ascii<Char>("%n"), name);
-    result = ModelReplace(result, Ascii<Char>("%w"), Ascii<Char>(std::to_string(width)));
-    result = ModelReplace(result, Ascii<Char>("%h"), Ascii<Char>(std::to_string(height)));
-    result = ModelReplace(result, Ascii<Char>("%s"), Ascii<Char>(std::to_string(size)));
-    return ModelReplace(result, Ascii<Char>("%%"), Ascii<Char>("%"));
+    std::basic_string<Char> result = ReplaceInTurn(text, Ascii<Char>("%n"), name);
+    result = ReplaceInTurn(result, Ascii<Char>("%w"), Ascii<Char>(std::to_string(width)));
+    result = ReplaceInTurn(result, Ascii<Char>("%h"), Ascii<Char>(std::to_string(height)));
+    result = ReplaceInTurn(result, Ascii<Char>("%s"), Ascii<Char>(std::to_string(size)));
+    return ReplaceInTurn(result, Ascii<Char>("%%"), Ascii<Char>("%"));
 }
 
 // The next zero-ended piece of the input, advancing past its terminator:
@@ -122,30 +187,138 @@ int32_t TakeNumber(const uint8_t* bytes)
 }
 
 template <typename Char>
-void CheckOneInput(bool oneKey, int32_t width, int32_t height, int32_t fileSize, const uint8_t* cursor,
-                   const uint8_t* end)
+void CheckExpansion(int32_t width, int32_t height, int32_t fileSize, const uint8_t* cursor, const uint8_t* end)
 {
     typedef std::basic_string<Char> Text;
-    if (oneKey) {
-        Text key = Take<Text>(cursor, end);
-        if (key.empty() || key.size() > 3)
-            return;
-        Text value = Take<Text>(cursor, end);
-        Text text = Take<Text>(cursor, end);
-        BasicCopyTemplate<Char> replaced(text.c_str());
-        replaced.ReplaceKeyword(key.c_str(), value.c_str());
-        Text expected = ModelReplace(text, key, value);
-        if (replaced != expected)
-            Fail("ReplaceKeyword differs from the keyword rule", Text(replaced), expected);
-        return;
-    }
-    Text templateText = Take<Text>(cursor, end);
-    Text name = Take<Text>(cursor, end);
-    BasicCopyTemplate<Char> expanded(templateText.c_str());
-    ExpandKeywords(expanded, name.c_str(), width, height, fileSize);
-    Text expected = ModelExpand(templateText, name, width, height, fileSize);
+    const Text templateText = Take<Text>(cursor, end);
+    const Text name = Take<Text>(cursor, end);
+    const Text url = Ascii<Char>("<url>") + name, html = Ascii<Char>("<html>") + name;
+    const Text expanded = ExpandTemplate(std::basic_string_view<Char>(templateText),
+                                         KeywordValues<Char>{name, url, html, width, height, fileSize});
+    const Text expected = ModelExpand(templateText, name, url, html, width, height, fileSize);
     if (expanded != expected)
-        Fail("ExpandKeywords differs from the keyword rules", Text(expanded), expected);
+        Fail("ExpandTemplate differs from the keyword rules", expanded, expected);
+    const bool newKeywords = UsesKeyword(std::basic_string_view<Char>(templateText), 'u') ||
+                             UsesKeyword(std::basic_string_view<Char>(templateText), 'a');
+    if (name.find(Char('%')) == Text::npos && !newKeywords) {
+        const Text before = ExpandInTurn(templateText, name, width, height, fileSize);
+        if (expanded != before)
+            Fail("ExpandTemplate differs from the expander of old for a name without %", expanded, before);
+    }
+}
+
+// The code page of the URL check: ASCII alone, so every other character is
+// percent-encoded UTF-8.
+size_t AsciiOnly(char32_t character, char* bytes)
+{
+    if (character >= 0x80)
+        return 0;
+    bytes[0] = char(character);
+    return 1;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The name as UTF-8, each lone surrogate as U+FFFD.
+std::string Utf8Of(const std::u16string& name)
+{
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char32_t c = name[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (name[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+const char16_t kept[] = u"%#?& ()[]`'\"<>";
+
+bool MustBeEncoded(char16_t unit)
+{
+    return unit <= 0x1F || unit == 0x7F || std::u16string(kept).find(unit) != std::u16string::npos;
+}
+
+// Percent-decodes text, failing on a '%' not followed by two upper-case hex
+// digits; units stay as they are.
+template <typename Text>
+Text PercentDecoded(const Text& text, const std::u16string& name)
+{
+    Text out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        auto hex = [](unsigned unit) -> int {
+            return unit >= '0' && unit <= '9' ? int(unit - '0') : unit >= 'A' && unit <= 'F' ? int(unit - 'A' + 10) : -1;
+        };
+        if (i + 2 >= text.size() + 0 || hex(unsigned(text[i + 1])) < 0 || hex(unsigned(text[i + 2])) < 0)
+            Fail("a '%' that starts no escape", Shown(name), std::string());
+        out += typename Text::value_type(hex(unsigned(text[i + 1])) * 16 + hex(unsigned(text[i + 2])));
+        i += 2;
+    }
+    return out;
+}
+
+void CheckNameForms(const uint8_t* cursor, const uint8_t* end)
+{
+    const std::u16string name = Take<std::u16string>(cursor, end);
+    const std::u16string url = UrlSegment(std::u16string_view(name));
+    for (char16_t unit : url)
+        if (unit != '%' && MustBeEncoded(unit))
+            Fail("a unit %u must not hold stands in it", url, name);
+    if (PercentDecoded(url, name) != name)
+        Fail("%u does not decode back to the name", url, name);
+    const std::string ansiUrl = AnsiUrlSegment(std::u16string_view(name), AsciiOnly);
+    for (char byte : ansiUrl)
+        if ((unsigned char)byte >= 0x80 || (byte != '%' && MustBeEncoded(char16_t((unsigned char)byte))))
+            Fail("a byte the ASCII %u must not hold stands in it", Shown(name), ansiUrl);
+    if (PercentDecoded(ansiUrl, name) != Utf8Of(name))
+        Fail("the ASCII %u does not decode to the name's UTF-8", Shown(name), ansiUrl);
+
+    std::u16string html = HtmlText(std::u16string_view(name));
+    std::u16string decoded;
+    for (size_t i = 0; i < html.size(); ++i) {
+        if (html[i] == '&') {
+            if (html.compare(i, 5, u"&amp;") == 0) {
+                decoded += u'&';
+                i += 4;
+            } else if (html.compare(i, 5, u"&#39;") == 0) {
+                decoded += u'\'';
+                i += 4;
+            } else {
+                Fail("a bare '&' in %a", html, name);
+            }
+        } else if (html[i] == '\'') {
+            Fail("a bare quote in %a", html, name);
+        } else {
+            decoded += html[i];
+        }
+    }
+    if (decoded != name)
+        Fail("%a does not decode back to the name", html, name);
 }
 
 }  // namespace
@@ -158,9 +331,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t width = TakeNumber(data + 1);
     int32_t height = TakeNumber(data + 5);
     int32_t fileSize = TakeNumber(data + 9);
-    if (selector & 2)
-        CheckOneInput<char16_t>(selector & 1, width, height, fileSize, data + 13, data + size);
+    if (selector & 1)
+        CheckNameForms(data + 13, data + size);
+    else if (selector & 2)
+        CheckExpansion<char16_t>(width, height, fileSize, data + 13, data + size);
     else
-        CheckOneInput<char>(selector & 1, width, height, fileSize, data + 13, data + size);
+        CheckExpansion<char>(width, height, fileSize, data + 13, data + size);
     return 0;
 }

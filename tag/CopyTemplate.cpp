@@ -3,68 +3,108 @@
 #include <charconv>
 #include <cwchar>
 
-template <typename Char>
-void BasicCopyTemplate<Char>::ReplaceKeyword(const Char* key, const Char* value)
-{
-    typedef typename std::basic_string<Char>::size_type Size;
-    const Size keyLength = std::char_traits<Char>::length(key);
-    const Size valueLength = std::char_traits<Char>::length(value);
-    Size position = 0;
-    for (;;) {
-        Size found = this->find(key, position, keyLength);
-        if (found == std::basic_string<Char>::npos)
-            return;
-        if (found > 0 && (*this)[found - 1] == Char('%')) {
-            position = found + keyLength;
-        } else {
-            this->replace(found, keyLength, value, valueLength);
-            position = found + valueLength;
-        }
-    }
-}
-
 namespace {
 
-// A keyword of '%' and one ASCII letter in the text's own units.
 template <typename Char>
-struct Keyword {
-    explicit Keyword(char letter) : units{Char('%'), Char(letter), Char(0)} {}
-    Char units[3];
-};
-
-// std::to_chars rather than a printf: the program carries no printf family.
-template <typename Char>
-void ReplaceWithNumber(BasicCopyTemplate<Char>& text, char letter, int32_t number)
+void AppendNumber(std::basic_string<Char>& text, int32_t number)
 {
+    // std::to_chars rather than a printf: the program carries no printf family.
     char digits[12];  // "-2147483648"
     char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    Char units[12];
-    size_t length = 0;
     for (const char* digit = digits; digit != end; ++digit)
-        units[length++] = Char(*digit);
-    units[length] = Char(0);
-    text.ReplaceKeyword(Keyword<Char>(letter).units, units);
+        text += Char(*digit);
+}
+
+// Calls expand(letter) for each keyword the expansion expands and
+// literal(units) for the text around them, in order.
+template <typename Char, typename Keyword, typename Literal>
+void WalkTemplate(std::basic_string_view<Char> text, Keyword keyword, Literal literal)
+{
+    const Char percent = Char('%');
+    size_t index = 0;
+    while (index < text.size()) {
+        if (text[index] != percent) {
+            size_t next = text.find(percent, index);
+            if (next == text.npos)
+                next = text.size();
+            literal(text.substr(index, next - index));
+            index = next;
+            continue;
+        }
+        size_t run = 1;
+        while (index + run < text.size() && text[index + run] == percent)
+            ++run;
+        if (run >= 2) {
+            literal(text.substr(index, run - 1));
+            index += run;
+            // The character after the run is the text's own: the loop reads
+            // it as a literal, or as the start of another run if it is '%'.
+            // A run ends only where the character is not '%', so no '%' follows.
+            continue;
+        }
+        const Char after = index + 1 < text.size() ? text[index + 1] : Char(0);
+        switch (after) {
+        case Char('n'):
+        case Char('u'):
+        case Char('a'):
+        case Char('w'):
+        case Char('h'):
+        case Char('s'):
+            keyword(char(after));
+            index += 2;
+            break;
+        default:
+            literal(text.substr(index, 1));
+            ++index;
+        }
+    }
 }
 
 }  // namespace
 
 template <typename Char>
-void ExpandKeywords(BasicCopyTemplate<Char>& text, const Char* fileName, int32_t width, int32_t height,
-                    int32_t size)
+std::basic_string<Char> ExpandTemplate(std::basic_string_view<Char> templateText, const KeywordValues<Char>& values)
 {
-    text.ReplaceKeyword(Keyword<Char>('n').units, fileName);
-    ReplaceWithNumber(text, 'w', width);
-    ReplaceWithNumber(text, 'h', height);
-    ReplaceWithNumber(text, 's', size);
-    const Char percent[] = {Char('%'), Char(0)};
-    text.ReplaceKeyword(Keyword<Char>('%').units, percent);
+    std::basic_string<Char> text;
+    text.reserve(templateText.size() + values.name.size() * 2);
+    auto keyword = [&](char letter) {
+        switch (letter) {
+        case 'n':
+            text += values.name;
+            break;
+        case 'u':
+            text += values.urlName;
+            break;
+        case 'a':
+            text += values.htmlName;
+            break;
+        case 'w':
+            AppendNumber(text, values.width);
+            break;
+        case 'h':
+            AppendNumber(text, values.height);
+            break;
+        default:
+            AppendNumber(text, values.size);
+        }
+    };
+    WalkTemplate(templateText, keyword, [&](std::basic_string_view<Char> units) { text += units; });
+    return text;
+}
+
+template <typename Char>
+bool UsesKeyword(std::basic_string_view<Char> templateText, char letter)
+{
+    bool used = false;
+    WalkTemplate(templateText, [&](char found) { used = used || found == letter; }, [](std::basic_string_view<Char>) {});
+    return used;
 }
 
 // The widths the program and its tests use: ANSI bytes, and UTF-16 as
 // char16_t (portable code and native tests) or wchar_t (Win32, 16 bits).
-#define PINDLE_COPY_TEMPLATE_FOR(Char)                                                                     \
-    template class BasicCopyTemplate<Char>;                                                                  \
-    template void ExpandKeywords<Char>(BasicCopyTemplate<Char>&, const Char*, int32_t, int32_t, int32_t);
+#define PINDLE_COPY_TEMPLATE_FOR(Char)                                                                        \
+    template std::basic_string<Char> ExpandTemplate<Char>(std::basic_string_view<Char>, const KeywordValues<Char>&); \
+    template bool UsesKeyword<Char>(std::basic_string_view<Char>, char);
 PINDLE_COPY_TEMPLATE_FOR(char)
 PINDLE_COPY_TEMPLATE_FOR(char16_t)
 #if WCHAR_MAX == 0xFFFF

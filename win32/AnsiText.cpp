@@ -59,3 +59,27 @@ std::wstring WidenAnsi(std::string_view text)
     MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), &wide[0], length);
     return wide;
 }
+
+size_t CodePageBytesOf(char32_t character, char* bytes)
+{
+    wchar_t units[2];
+    int unitCount = 1;
+    if (character >= 0x10000) {
+        units[0] = wchar_t(0xD800 + ((character - 0x10000) >> 10));
+        units[1] = wchar_t(0xDC00 + ((character - 0x10000) & 0x3FF));
+        unitCount = 2;
+    } else {
+        units[0] = wchar_t(character);
+    }
+    BOOL usedDefault = FALSE;
+    const int count = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, units, unitCount, bytes, 4, NULL,
+                                          &usedDefault);
+    if (count <= 0 || usedDefault)
+        return 0;
+    // Bytes the code page reads back as another character hold nothing.
+    wchar_t back[2];
+    const int backCount = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, count, back, 2);
+    if (backCount != unitCount || back[0] != units[0] || (unitCount == 2 && back[1] != units[1]))
+        return 0;
+    return size_t(count);
+}

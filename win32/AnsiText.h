@@ -22,3 +22,9 @@ std::string ToAnsiAsShell(std::wstring_view text);
 
 // ANSI text in UTF-16, as the code page reads it (the shell reads it so too).
 std::wstring WidenAnsi(std::string_view text);
+
+// The code page's bytes for one character (at most 4, into bytes), or 0
+// where it lacks the character or reads its bytes back as another one
+// (U+F8F0 to U+F8F3 in code page 932): the code-page fact the tag's URL and
+// HTML forms of a name are made with.
+size_t CodePageBytesOf(char32_t character, char* bytes);

@@ -3,6 +3,7 @@
 #include "../tag/CopyTemplate.h"
 #include "../tag/ImageProbe.h"
 #include "../tag/LongPath.h"
+#include "../tag/NameText.h"
 #include "../tag/PathText.h"
 #include "AnsiText.h"
 #include "FileCalls.h"
@@ -60,7 +61,8 @@ ImageTag LongOpenFailed(const wchar_t* path, const OpenFailureWords& words)
 
 // Probes the open file, closes it and fills both templates. The CF_TEXT %n
 // is heldName, or for a name the code page lacks (heldName NULL) the UTF-16
-// name converted once the file is closed. Not opened, with the file closed,
+// name converted once the file is closed; %u and %a are made from the UTF-16
+// name, with the code page's bytes where it holds a character. Not opened, with the file closed,
 // when the file's length cannot be had: no size is made up for it.
 ImageTag TagOfOpenFile(HANDLE file, const char* heldName, const wchar_t* wideName, const char* templateText)
 {
@@ -74,15 +76,22 @@ ImageTag TagOfOpenFile(HANDLE file, const char* heldName, const wchar_t* wideNam
     CloseHandle(file);
 
     const int32_t sizeText = int32_t(uint32_t(fullSize));
-    CopyTemplate text(templateText);
-    if (heldName != NULL) {
-        ExpandKeywords(text, heldName, size.width, size.height, sizeText);
-    } else {
-        std::string name = ToAnsiWithoutBestFit(wideName);
-        ExpandKeywords(text, name.c_str(), size.width, size.height, sizeText);
-    }
-    BasicCopyTemplate<wchar_t> wideText(WidenAnsi(templateText).c_str());
-    ExpandKeywords(wideText, wideName, size.width, size.height, sizeText);
+    const std::string_view ansiTemplate(templateText);
+    const std::wstring wideTemplate = WidenAnsi(ansiTemplate);
+    const std::wstring_view name(wideName);
+    // The URL and HTML forms only when the template asks for them.
+    const bool url = UsesKeyword(ansiTemplate, 'u');
+    const bool html = UsesKeyword(ansiTemplate, 'a');
+    const std::string ansiName = heldName != NULL ? std::string(heldName) : ToAnsiWithoutBestFit(name);
+    const std::string ansiUrl = url ? AnsiUrlSegment(name, CodePageBytesOf) : std::string();
+    const std::string ansiHtml = html ? AnsiHtmlText(name, CodePageBytesOf) : std::string();
+    std::string text = ExpandTemplate(ansiTemplate, KeywordValues<char>{ansiName, ansiUrl, ansiHtml, size.width,
+                                                                        size.height, sizeText});
+    const std::wstring wideUrl = url ? UrlSegment(name) : std::wstring();
+    const std::wstring wideHtml = html ? HtmlText(name) : std::wstring();
+    std::wstring wideText = ExpandTemplate(std::wstring_view(wideTemplate),
+                                           KeywordValues<wchar_t>{name, wideUrl, wideHtml, size.width, size.height,
+                                                                  sizeText});
     return ImageTag{true, std::move(text), std::move(wideText), {}};
 }
 

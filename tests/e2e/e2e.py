@@ -14,6 +14,7 @@ import os
 import queue
 import re
 import shutil
+import string
 import subprocess
 import sys
 import tempfile
@@ -75,8 +76,8 @@ UI_TEXTS = {
         "open failure": "ファイルのオープンに失敗しました。\nファイル名 : ",
         "saved": "保存しました。",
         "keyword caption": "キーワード",
-        "keyword help": ("%n : ファイル名（パスは含まず）\n%w : 画像の幅\n%h : 画像の高さ\n"
-                         "%s : ファイル サイズ\n%% : %"),
+        "keyword help": ("%n : ファイル名（パスは含まず）\n%u : ファイル名（URL 用）\n%a : ファイル名（HTML 用）\n"
+                         "%w : 画像の幅\n%h : 画像の高さ\n%s : ファイル サイズ\n%% : %"),
     },
     ENGLISH: {
         "label": "Template:",
@@ -88,7 +89,8 @@ UI_TEXTS = {
         "open failure": "The file could not be opened.\nFile name: ",
         "saved": "Settings saved.",
         "keyword caption": "Keywords",
-        "keyword help": ("%n : file name (without folder)\n%w : image width\n%h : image height\n"
+        "keyword help": ("%n : file name (without folder)\n%u : file name for a URL (src, href, url())\n"
+                         "%a : file name for HTML text (alt, title)\n%w : image width\n%h : image height\n"
                          "%s : file size in bytes\n%% : %"),
     },
 }[UI_LANGUAGE]
@@ -105,7 +107,7 @@ ANSI_UI = (CODE_PAGE, UI_LANGUAGE) == (932, JAPANESE)
 
 # The names of the run, by the prefix's code page.
 # IMAGES: files as a user has them, names the code page holds: the second
-# not ASCII, and names with '%', which the keyword rules meet again after %n
+# not ASCII, and names with '%', which the tag must hold as they are once %n
 # has put the name in.
 # WIDE_IMAGES: names the code page cannot hold, each with the CF_TEXT name it
 # must get: what the code page lacks becomes '?' (per UTF-16 unit), never a
@@ -202,29 +204,31 @@ def box_message(text, ansi_bytes=None):
     return ansi(text) if ansi_bytes is None else ansi_bytes
 
 
-def replace_keyword(text, key, value):
-    """One keyword pass: an occurrence right after a '%' stays. Works on
-    bytes (CF_TEXT) and on text (CF_UNICODETEXT) alike."""
-    percent = key[:1]
-    position = 0
-    while True:
-        found = text.find(key, position)
-        if found < 0:
-            return text
-        if found > 0 and text[found - 1:found] == percent:
-            position = found + len(key)
-        else:
-            text = text[:found] + value + text[found + len(key):]
-            position = found + len(value)
+# Each template the run uses, with the line it must give written out: a
+# name goes in as it is (nothing a keyword puts in is read again), the
+# numbers where the template asks for them.
+TAG_LINES = {
+    DEFAULT_TEMPLATE: '<img src="{name}" width="{width}" height="{height}" alt="[{name}({size}bytes)]">',
+    SAVED_TEMPLATE: {
+        932: '<img src="{name}" width="{width}" height="{height}" alt="{name}（{size}バイト）">',
+        1252: '<img src="{name}" width="{width}" height="{height}" alt="{name} « {size} octets »">',
+    }[CODE_PAGE],
+    "long %n %wx%h": "long {name} {width}x{height}",
+    "%n=%wx%h (%s) 100%%": "{name}={width}x{height} ({size}) 100%",
+}
 
 
-def expand(template, name, width, height, size):
-    def same_kind(word):
-        return word if isinstance(template, str) else word.encode()
-    text = replace_keyword(template, same_kind("%n"), name)
-    for key, number in (("%w", width), ("%h", height), ("%s", size)):
-        text = replace_keyword(text, same_kind(key), same_kind(str(number)))
-    return replace_keyword(text, same_kind("%%"), same_kind("%"))
+def tag_line(template, name, width, height, size):
+    """The line template gives for the file: text for a str name, the code
+    page's bytes for a bytes one (CF_TEXT)."""
+    fields = {"width": str(width), "height": str(height), "size": str(size)}
+    line = b"" if isinstance(name, bytes) else ""
+    for literal, field, _, _ in string.Formatter().parse(TAG_LINES[template]):
+        piece = literal + (fields.get(field, "") if field else "")
+        line += ansi(piece) if isinstance(name, bytes) else piece
+        if field == "name":
+            line += name
+    return line
 
 
 def manifest_row(corpus_file):
@@ -623,7 +627,7 @@ class Run:
         text = b""
         for name in names:
             width, height, size = self.images[name]
-            text += expand(ansi(template), ansi(ANSI_NAMES.get(name, name)), width, height, size) + b"\r\n"
+            text += tag_line(template, ansi(ANSI_NAMES.get(name, name)), width, height, size) + b"\r\n"
         return text
 
     def expected_unicode_batch(self, names, template):
@@ -631,7 +635,7 @@ class Run:
         text = ""
         for name in names:
             width, height, size = self.images[name]
-            text += expand(template, name, width, height, size) + "\r\n"
+            text += tag_line(template, name, width, height, size) + "\r\n"
         return text
 
     def put_sentinel(self):
@@ -1076,7 +1080,7 @@ class Run:
         subprocess.run([str(WINE_RUN), str(folder / "Pindle.exe"), IMAGES[0][0]], cwd="/", timeout=60,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         width, height, size = self.images[IMAGES[0][0]]
-        want = expand(ansi(typed), ansi(IMAGES[0][0]), width, height, size)
+        want = tag_line(typed, ansi(IMAGES[0][0]), width, height, size)
         app.wait_for(lambda: app.clipboard() != sentinel, 5)
         r.equal("the command-line road there tags with the saved template", app.clipboard(), want)
 
@@ -1167,8 +1171,8 @@ class Run:
             width, height, size = self.images[kind]
             paths.append(many / name)
             ansi_name = ansi("%05d-" % index) + ansi(ANSI_NAMES.get(kind, kind))
-            ansi_text += expand(ansi(SAVED_TEMPLATE), ansi_name, width, height, size) + b"\r\n"
-            text += expand(SAVED_TEMPLATE, name, width, height, size) + "\r\n"
+            ansi_text += tag_line(SAVED_TEMPLATE, ansi_name, width, height, size) + b"\r\n"
+            text += tag_line(SAVED_TEMPLATE, name, width, height, size) + "\r\n"
         return paths, ansi_text, text
 
     def test_large_drop(self):

@@ -1,10 +1,13 @@
-// The keyword rules: order, the '%' guard, values searched by later calls,
-// the same for ANSI bytes and for UTF-16 units.
+// The keyword rules: one pass, the '%' runs, nothing a keyword puts in read
+// again, the same for ANSI bytes and for UTF-16 units; and the agreement
+// with the replace-in-order expander the program had for every name
+// without a '%'.
 #include "tag/CopyTemplate.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
@@ -30,13 +33,15 @@ std::string Shown(const std::u16string& units)
     return shown;
 }
 
+// %u and %a stand for the name's forms, made elsewhere: here they are
+// marks that show where each went.
 template <typename Char>
 std::basic_string<Char> Expand(const std::basic_string<Char>& templateText, const std::basic_string<Char>& name,
                                int32_t width, int32_t height, int32_t size)
 {
-    BasicCopyTemplate<Char> text(templateText.c_str());
-    ExpandKeywords(text, name.c_str(), width, height, size);
-    return text;
+    const std::basic_string<Char> url = Units<Char>("<u>"), html = Units<Char>("<a>");
+    return ExpandTemplate(std::basic_string_view<Char>(templateText),
+                          KeywordValues<Char>{name, url, html, width, height, size});
 }
 
 struct ExpansionCase {
@@ -72,9 +77,15 @@ INSTANTIATE_TEST_SUITE_P(Templates, KeywordExpansion, testing::Values(
     ExpansionCase{"a%%%%", "a.png", 1, 1, 1, "a%%%"},
     ExpansionCase{"a%%%", "a.png", 1, 1, 1, "a%%"},
     ExpansionCase{"x%%%n", "a.png", 1, 1, 1, "x%%n"},
-    ExpansionCase{"%n", "a%s.gif", 1, 1, 3456, "a3456.gif"},
+    // A name is never read for keywords, whatever it holds.
+    ExpansionCase{"%n", "a%s.gif", 1, 1, 3456, "a%s.gif"},
     ExpansionCase{"%n", "b%n.gif", 1, 1, 1, "b%n.gif"},
-    ExpansionCase{"%n%w", "x%", 7, 1, 1, "x%w"},
+    ExpansionCase{"%n%w", "x%", 7, 1, 1, "x%7"},
+    ExpansionCase{"[%n]", "a%w%h%s%u%a%%b%", 3, 4, 5, "[a%w%h%s%u%a%%b%]"},
+    ExpansionCase{"%n%%", "50%", 1, 1, 1, "50%%"},
+    ExpansionCase{"%u|%a|%n", "x", 1, 1, 1, "<u>|<a>|x"},
+    ExpansionCase{"%%u %%a %%%u", "x", 1, 1, 1, "%u %a %%u"},
+    ExpansionCase{"%U %A", "x", 1, 1, 1, "%U %A"},
     ExpansionCase{"%w x %h", "a", -1, -1, 5, "-1 x -1"},
     ExpansionCase{"%s", "a", 1, 1, INT32_MIN, "-2147483648"},
     ExpansionCase{"%w|%h|%s", "a", INT32_MAX, 0, 1024, "2147483647|0|1024"},
@@ -95,24 +106,90 @@ TEST(KeywordExpansionUtf16, ComparesWholeUnits)
         {u"\u2525%n", u"a", u"\u2525a"},                 // nor a '%' before a keyword
         {u"%\u256E", u"a", u"%\u256E"},                  // 256E is not 'n'
         {u"\U0001F600%w\U0001F600", u"a", u"\U0001F6005\U0001F600"},
-        {u"[%n]%%", u"caf\u00E9 %h.png", u"[caf\u00E9 7.png]%"},
+        {u"[%n]%%", u"caf\u00E9 %h.png", u"[caf\u00E9 %h.png]%"},  // the name is not read for keywords
         {std::u16string(1, char16_t(0xD83D)) + u"%n", std::u16string(1, char16_t(0xDE00)), u"\U0001F600"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Shown(Expand(c.templateText, c.name, 5, 7, 9)), Shown(c.expected)) << Shown(c.templateText);
 }
 
-TEST(ReplaceKeyword, KeyAtTheVeryEndAndRepeatedValues)
+// The expander the program had: each of %n, %w, %h and %s replaced in turn
+// over the whole text wherever no '%' stands before it, then %% likewise.
+// For a name without '%' it is the rule, so the two must agree there.
+template <typename Char>
+void ReplaceInTurn(std::basic_string<Char>& text, const std::basic_string<Char>& key,
+                   const std::basic_string<Char>& value)
 {
-    CopyTemplate text("%n%n%n");
-    text.ReplaceKeyword("%n", "%n");  // a value is never searched by its own call
-    EXPECT_EQ(text, "%n%n%n");
-    CopyTemplate shrink("ab%nab%n");
-    shrink.ReplaceKeyword("%n", "");
-    EXPECT_EQ(shrink, "abab");
-    BasicCopyTemplate<char16_t> wide(u"ab%nab%n");
-    wide.ReplaceKeyword(u"%n", u"\U0001F600");
-    EXPECT_EQ(Shown(wide), Shown(u"ab\U0001F600ab\U0001F600"));
+    size_t position = 0;
+    for (;;) {
+        const size_t found = text.find(key, position);
+        if (found == text.npos)
+            return;
+        if (found > 0 && text[found - 1] == Char('%')) {
+            position = found + key.size();
+        } else {
+            text.replace(found, key.size(), value);
+            position = found + value.size();
+        }
+    }
+}
+
+template <typename Char>
+std::basic_string<Char> ExpandInTurn(std::basic_string<Char> text, const std::basic_string<Char>& name, int32_t width,
+                                     int32_t height, int32_t size)
+{
+    ReplaceInTurn(text, Units<Char>("%n"), name);
+    ReplaceInTurn(text, Units<Char>("%w"), Units<Char>(std::to_string(width).c_str()));
+    ReplaceInTurn(text, Units<Char>("%h"), Units<Char>(std::to_string(height).c_str()));
+    ReplaceInTurn(text, Units<Char>("%s"), Units<Char>(std::to_string(size).c_str()));
+    ReplaceInTurn(text, Units<Char>("%%"), Units<Char>("%"));
+    return text;
+}
+
+// Random templates of '%', the old keywords' letters and others (but u and
+// a, which the old expander left as they were), and names without '%'.
+TEST(KeywordExpansion, AgreesWithTheReplaceInTurnExpanderForNamesWithoutPercent)
+{
+    std::mt19937 random(20261231);
+    const char templateLetters[] = "%%%%nwhsxN-\x95";
+    const char nameLetters[] = "nwhsx.\x95\x5C";
+    int compared = 0;
+    for (int round = 0; round < 200000; ++round) {
+        std::string templateText, name;
+        for (size_t length = random() % 12; length > 0; --length)
+            templateText += templateLetters[random() % (sizeof templateLetters - 1)];
+        for (size_t length = random() % 5; length > 0; --length)
+            name += nameLetters[random() % (sizeof nameLetters - 1)];
+        const int32_t width = int32_t(random() % 2000) - 1, height = int32_t(random() % 2000) - 1;
+        const int32_t size = int32_t(random());
+        ASSERT_EQ(Expand(templateText, name, width, height, size), ExpandInTurn(templateText, name, width, height, size))
+            << '"' << templateText << "\" with " << name;
+        ASSERT_EQ(Shown(Expand(Units<char16_t>(templateText.c_str()), Units<char16_t>(name.c_str()), width, height, size)),
+                  Shown(ExpandInTurn(Units<char16_t>(templateText.c_str()), Units<char16_t>(name.c_str()), width, height,
+                                     size)))
+            << '"' << templateText << "\" with " << name;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 200000);
+}
+
+TEST(KeywordExpansion, UsesKeywordFindsOnlyKeywordsThatExpand)
+{
+    const struct {
+        const char* templateText;
+        char letter;
+        bool used;
+    } cases[] = {
+        {"<img src=\"%u\" alt=\"%a\">", 'u', true}, {"<img src=\"%u\" alt=\"%a\">", 'a', true},
+        {"<img src=\"%n\">", 'u', false},          {"%%u", 'u', false},
+        {"%%%u", 'u', false},                      {"%%%%u", 'u', false},
+        {"x%%%%%u", 'u', false},                   {"100% %u", 'u', true},
+        {"%", 'a', false},                         {"%A", 'a', false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UsesKeyword(std::string_view(c.templateText), c.letter), c.used) << c.templateText << " " << c.letter;
+        EXPECT_EQ(UsesKeyword(std::u16string_view(Units<char16_t>(c.templateText)), c.letter), c.used) << c.templateText;
+    }
 }
 
 }  // namespace

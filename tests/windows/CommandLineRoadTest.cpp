@@ -105,9 +105,17 @@ RoadCase NameOfTheCodePage()
 INSTANTIATE_TEST_SUITE_P(Keywords, CommandLineRoad, testing::Values(
     RoadCase{"%% cases", {{"Quill.dat", SettingsBytes("x%%n %%n 5%% 100%%w a%%%% a%%% x%%%n")}, {"a.gif", GifBytes(20)}}, "@\\a.gif", "x%n %n 5% 100%w a%%% a%% x%%n", ok},
     RoadCase{"keywords at the start", {{"Quill.dat", SettingsBytes("%%")}, {"a.gif", GifBytes(20)}}, "@\\a.gif", "%", ok},
-    RoadCase{"name with %s", {{"Quill.dat", SettingsBytes("%n")}, {"a%s.gif", GifBytes(3456)}}, "@\\a%s.gif", "a3456.gif", ok},
+    // A name is never read for keywords.
+    RoadCase{"name with %s", {{"Quill.dat", SettingsBytes("%n")}, {"a%s.gif", GifBytes(3456)}}, "@\\a%s.gif", "a%s.gif", ok},
     RoadCase{"name with %n", {{"Quill.dat", SettingsBytes("%n")}, {"b%n.gif", GifBytes(20)}}, "@\\b%n.gif", "b%n.gif", ok},
-    RoadCase{"name ending in %", {{"Quill.dat", SettingsBytes("%n%w")}, {"x%", GifBytes(20)}}, "@\\x%", "x%w", ok},
+    RoadCase{"name ending in %", {{"Quill.dat", SettingsBytes("%n%w")}, {"x%", GifBytes(20)}}, "@\\x%", "x%300", ok},
+    RoadCase{"name with %%", {{"Quill.dat", SettingsBytes("%n")}, {"a%%b.gif", GifBytes(20)}}, "@\\a%%b.gif", "a%%b.gif", ok},
+    RoadCase{"%u and %a of a plain name", {{"Quill.dat", SettingsBytes("%u|%a")}, {"a.gif", GifBytes(20)}}, "@\\a.gif", "a.gif|a.gif", ok},
+    RoadCase{"%u and %a of a name URLs and HTML read otherwise",
+             {{"Quill.dat", SettingsBytes("%u|%a|%n")}, {"C# a&b's (1).gif", GifBytes(20)}}, "\"@\\C# a&b's (1).gif\"",
+             "C%23%20a%26b%27s%20%281%29.gif|C# a&amp;b&#39;s (1).gif|C# a&b's (1).gif", ok},
+    RoadCase{"the default template", {{"a%41 #.gif", GifBytes(20)}}, "\"@\\a%41 #.gif\"",
+             "<img src=\"a%41 #.gif\" width=\"300\" height=\"200\" alt=\"[a%41 #.gif(20bytes)]\">", ok},
     NameOfTheCodePage()));
 
 INSTANTIATE_TEST_SUITE_P(Paths, CommandLineRoad, testing::Values(

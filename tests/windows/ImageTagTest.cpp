@@ -163,6 +163,37 @@ TEST(MakeImageTag, NamesTheCodePageCannotHoldAreTaggedByTheirOwnFile)
     }
 }
 
+// %u and %a from the true name: in the ANSI tag a character the code page
+// holds is its bytes, one it lacks percent-encoded UTF-8 (%u) or a decimal
+// reference (%a); in the UTF-16 tag only what URLs and HTML read otherwise
+// is encoded.
+TEST(MakeImageTag, UrlAndHtmlFormsOfTheTrueName)
+{
+    TempFolder folder;
+    struct FormCase {
+        std::wstring name;
+        std::string ansi;
+        std::wstring wide;
+    };
+    const FormCase cases[] = {
+        {L"\uD55C\uAD6D #1.png", "%ED%95%9C%EA%B5%AD%20%231.png|&#54620;&#44397; #1.png",
+         L"\uD55C\uAD6D%20%231.png|\uD55C\uAD6D #1.png"},
+        {L"smile\U0001F600 & 'me'.gif", "smile%F0%9F%98%80%20%26%20%27me%27.gif|smile&#128512; &amp; &#39;me&#39;.gif",
+         L"smile\U0001F600%20%26%20%27me%27.gif|smile\U0001F600 &amp; &#39;me&#39;.gif"},
+        InShiftJis()
+            ? FormCase{L"\u5199\u771F caf\u00E9.png", "\x8E\xCA\x90\x5E%20caf%C3%A9.png|\x8E\xCA\x90\x5E caf&#233;.png",
+                                 L"\u5199\u771F%20caf\u00E9.png|\u5199\u771F caf\u00E9.png"}
+            : FormCase{L"\u5199\u771F caf\u00E9.png", "%E5%86%99%E7%9C%9F%20caf\xE9.png|&#20889;&#30495; caf\xE9.png",
+                                 L"\u5199\u771F%20caf\u00E9.png|\u5199\u771F caf\u00E9.png"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(folder.WidePath(c.name), PngBytes(7, 8, 90));
+        Tags tags = Tag(folder.WidePath(c.name), "%u|%a");
+        EXPECT_EQ(tags.ansi, c.ansi);
+        EXPECT_EQ(tags.wide, c.wide);
+    }
+}
+
 // The template is the code page's text, widened for the UTF-16 tag; a held
 // Japanese name keeps today's bytes in the ANSI tag.
 TEST(MakeImageTag, HeldNamesKeepTheirBytesAndTheTemplateIsWidened)

@@ -63,8 +63,10 @@ const std::vector<TextCase>& TextCases()
         {IDS_SAVED, savedMessage, L"Settings saved."},
         {IDS_KEYWORD_CAPTION, "キーワード", L"Keywords"},
         {IDS_KEYWORD_HELP,
-         "%n : ファイル名（パスは含まず）\n%w : 画像の幅\n%h : 画像の高さ\n%s : ファイル サイズ\n%% : %",
-         L"%n : file name (without folder)\n%w : image width\n%h : image height\n%s : file size in bytes\n%% : %"},
+         "%n : ファイル名（パスは含まず）\n%u : ファイル名（URL 用）\n%a : ファイル名（HTML 用）\n%w : 画像の幅\n"
+         "%h : 画像の高さ\n%s : ファイル サイズ\n%% : %",
+         L"%n : file name (without folder)\n%u : file name for a URL (src, href, url())\n"
+         L"%a : file name for HTML text (alt, title)\n%w : image width\n%h : image height\n%s : file size in bytes\n%% : %"},
         {IDS_COPIED_CAPTION, copiedCaption, L"Copied the following text"},
         {IDS_OPEN_FAILURE, openFailure, L"The file could not be opened.\nFile name: "},
         {IDS_CLASS_FAILURE, "ウィンドウ クラスの登録に失敗しました。\n終了します。",
@@ -239,7 +241,8 @@ TEST_F(EnglishWindows, TheBoxesSpeakEnglish)
     ASSERT_EQ(watcher.seen.size(), 1u);
     EXPECT_EQ(watcher.seen[0].wideCaption, L"Keywords");
     EXPECT_EQ(watcher.seen[0].wideText,
-              L"%n : file name (without folder)\n%w : image width\n%h : image height\n%s : file size in bytes\n%% : %");
+              L"%n : file name (without folder)\n%u : file name for a URL (src, href, url())\n"
+         L"%a : file name for HTML text (alt, title)\n%w : image width\n%h : image height\n%s : file size in bytes\n%% : %");
     EXPECT_EQ(watcher.seen[0].icon, InformationIcon());
 
     QuillGuard quill;
