@@ -211,8 +211,9 @@ def judge(page_kind, posted, names, wanted_charset):
 def check(work, windows_build, wine_run, dump_dom):
     """Returns (passed, failed): one per name per page per engine."""
     started = time.monotonic()
-    folder = os.path.join(work, "names")
-    shutil.rmtree(folder, ignore_errors=True)
+    base = os.path.join(work, "names")
+    shutil.rmtree(base, ignore_errors=True)
+    folder = os.path.join(base, "files")  # the files and the pages beside them
     os.makedirs(folder)
     failed, problems = 0, []
     if len(set(NAMES)) != len(NAMES):
@@ -222,7 +223,7 @@ def check(work, windows_build, wine_run, dump_dom):
             out.write(cases.png(width_of(index), 3))
     programs = {}
     for kind, template in (("tags", TEMPLATE), ("markdown", MARKDOWN_TEMPLATE)):
-        programs[kind] = os.path.join(work, f"names-program-{kind}", "Pindle.exe")
+        programs[kind] = os.path.join(base, f"program-{kind}", "Pindle.exe")
         os.makedirs(os.path.dirname(programs[kind]))
         shutil.copy(os.path.join(windows_build, "Pindle.exe"), programs[kind])
         with open(os.path.join(os.path.dirname(programs[kind]), "Quill.dat"), "wb") as out:
@@ -239,7 +240,7 @@ def check(work, windows_build, wine_run, dump_dom):
         probe.stop()
     problems += tag_problems + markdown_problems
     copied_seconds = time.monotonic() - started
-    with open(os.path.join(folder, "copied.txt"), "w", encoding="utf-8") as out:
+    with open(os.path.join(base, "copied.txt"), "w", encoding="utf-8") as out:
         for name, (wide, ansi), (line, _) in zip(NAMES, tags, markdown):
             out.write(f"{name!r}\n  {wide}\n  {ansi!r}\n  {line}\n")
 
@@ -279,12 +280,12 @@ def check(work, windows_build, wine_run, dump_dom):
             else:
                 passed += 1
         table.append(f"| `{shown(name)}` | {width_of(index)} | " + " | ".join(cells) + " |")
-    with open(os.path.join(folder, "table.md"), "w", encoding="utf-8") as out:
+    with open(os.path.join(base, "table.md"), "w", encoding="utf-8") as out:
         out.write("\n".join(table) + "\n")
     for problem in problems:
         print(f"  FAILED   names: {problem}")
     failed += len(problems)
     print(f"  names: {len(NAMES)} files, {len(pages)} pages, {passed} loads judged right, {failed} failed; "
           f"tags copied in {copied_seconds:.1f} s, Chromium {seconds.get('Chromium', 0):.1f} s, "
-          f"Firefox {seconds.get('Firefox', 0):.1f} s (table: {os.path.join(folder, 'table.md')})")
+          f"Firefox {seconds.get('Firefox', 0):.1f} s (table: {os.path.join(base, 'table.md')})")
     return passed, failed
