@@ -200,7 +200,7 @@ def judge(page_kind, posted, names, wanted_charset):
             alt = text_of(row["alt"])
             if alt != name:
                 faults.append("alt")
-                what += f", alt {shown(alt)!r}"
+                what += f", alt '{shown(alt)}'"
             if row["width"] != str(width_of(index)):
                 faults.append("width")
                 what += f", width={row['width']}"
@@ -276,7 +276,7 @@ def check(work, windows_build, wine_run, dump_dom):
             cells.append(("**WRONG** " if wrong else "") + what)
             if wrong:
                 failed += 1
-                print(f"  FAILED   names, {title} page: {shown(name)!r} loads {what}")
+                print(f"  FAILED   names, {title} page: '{shown(name)}' loads {what}")
             else:
                 passed += 1
         table.append(f"| `{shown(name)}` | {width_of(index)} | " + " | ".join(cells) + " |")
