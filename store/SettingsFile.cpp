@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
-const char defaultTemplateText[] = "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">";
+// A new install's template: %u and %a give the tag %n gave for every plain
+// name, and one that finds its file and reads as its name for the others.
+const char defaultTemplateText[] = "<img src=\"%u\" width=\"%w\" height=\"%h\" alt=\"[%a(%sbytes)]\">";
 
 // The one settings block and the file that holds it. Built before WinMain
 // runs, so the program's folder is the current directory from its first line

@@ -62,6 +62,10 @@ std::wstring WidenAnsi(std::string_view text)
 
 size_t CodePageBytesOf(char32_t character, char* bytes)
 {
+    // Windows writes U+F8F0 to U+F8F3 as the single bytes A0, FD, FE and FF
+    // of code page 932, which no Shift_JIS reader takes for a character.
+    if (GetACP() == 932 && character >= 0xF8F0 && character <= 0xF8F3)
+        return 0;
     wchar_t units[2];
     int unitCount = 1;
     if (character >= 0x10000) {

@@ -24,7 +24,8 @@ std::string ToAnsiAsShell(std::wstring_view text);
 std::wstring WidenAnsi(std::string_view text);
 
 // The code page's bytes for one character (at most 4, into bytes), or 0
-// where it lacks the character or reads its bytes back as another one
-// (U+F8F0 to U+F8F3 in code page 932): the code-page fact the tag's URL and
-// HTML forms of a name are made with.
+// where it lacks the character, reads its bytes back as another one, or
+// writes it as bytes a reader of the code page takes for none (U+F8F0 to
+// U+F8F3 in code page 932): the code-page fact the tag's URL and HTML forms
+// of a name are made with.
 size_t CodePageBytesOf(char32_t character, char* bytes);

@@ -37,7 +37,7 @@ CONTROL = {name[len("IDC_"):].lower(): int(value) for name, value in re.findall(
 assert set(CONTROL) == {"template_label", "template_edit", "confirm_check", "save_button", "keyword_button",
                         "popup_toggle"}, CONTROL
 HTCAPTION, HTCLOSE = 2, 20
-DEFAULT_TEMPLATE = '<img src="%n" width="%w" height="%h" alt="[%n(%sbytes)]">'
+DEFAULT_TEMPLATE = '<img src="%u" width="%w" height="%h" alt="[%a(%sbytes)]">'
 
 # The prefix the run is in (tests/e2e/run passes PINDLE_WINE_LOCALE): its ANSI
 # code page and the user's UI language, as the probe must find them.
@@ -208,6 +208,7 @@ def box_message(text, ansi_bytes=None):
 # name goes in as it is (nothing a keyword puts in is read again), the
 # numbers where the template asks for them.
 TAG_LINES = {
+    # For the names it meets (run.sh's test) the URL and HTML forms are the name.
     DEFAULT_TEMPLATE: '<img src="{name}" width="{width}" height="{height}" alt="[{name}({size}bytes)]">',
     SAVED_TEMPLATE: {
         932: '<img src="{name}" width="{width}" height="{height}" alt="{name}（{size}バイト）">',

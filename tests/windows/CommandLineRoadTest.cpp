@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Keywords, CommandLineRoad, testing::Values(
              {{"Quill.dat", SettingsBytes("%u|%a|%n")}, {"C# a&b's (1).gif", GifBytes(20)}}, "\"@\\C# a&b's (1).gif\"",
              "C%23%20a%26b%27s%20%281%29.gif|C# a&amp;b&#39;s (1).gif|C# a&b's (1).gif", ok},
     RoadCase{"the default template", {{"a%41 #.gif", GifBytes(20)}}, "\"@\\a%41 #.gif\"",
-             "<img src=\"a%41 #.gif\" width=\"300\" height=\"200\" alt=\"[a%41 #.gif(20bytes)]\">", ok},
+             "<img src=\"a%2541%20%23.gif\" width=\"300\" height=\"200\" alt=\"[a%41 #.gif(20bytes)]\">", ok},
+    RoadCase{"the default template with & and '", {{"a&b's.gif", GifBytes(20)}}, "\"@\\a&b's.gif\"",
+             "<img src=\"a%26b%27s.gif\" width=\"300\" height=\"200\" alt=\"[a&amp;b&#39;s.gif(20bytes)]\">", ok},
     NameOfTheCodePage()));
 
 INSTANTIATE_TEST_SUITE_P(Paths, CommandLineRoad, testing::Values(

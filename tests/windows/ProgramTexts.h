@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-const std::string defaultTemplate = "<img src=\"%n\" width=\"%w\" height=\"%h\" alt=\"[%n(%sbytes)]\">";
+const std::string defaultTemplate = "<img src=\"%u\" width=\"%w\" height=\"%h\" alt=\"[%a(%sbytes)]\">";
 const std::string openFailure = "ファイルのオープンに失敗しました。\nファイル名 : ";
 const std::string copiedCaption = "以下の文字列をコピーしました。";
 const std::string savedMessage = "保存しました。";
