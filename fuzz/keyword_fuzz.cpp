@@ -13,11 +13,13 @@
 // checked.
 #include "tag/CopyTemplate.h"
 #include "tag/NameText.h"
+#include "tag/PixelDensity.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,7 @@ struct Token {
 template <typename Char>
 std::vector<Token<Char>> Tokens(const std::basic_string<Char>& text)
 {
-    const std::string letters = "nuawhs";
+    const std::string letters = "nuawhsWH";
     std::vector<Token<Char>> tokens;
     size_t at = 0;
     while (at < text.size()) {
@@ -71,7 +73,7 @@ std::vector<Token<Char>> Tokens(const std::basic_string<Char>& text)
 template <typename Char>
 std::basic_string<Char> ModelExpand(const std::basic_string<Char>& text, const std::basic_string<Char>& name,
                                     const std::basic_string<Char>& url, const std::basic_string<Char>& html,
-                                    int32_t width, int32_t height, int32_t size)
+                                    int32_t width, int32_t height, int32_t size, int32_t cssWidth, int32_t cssHeight)
 {
     std::basic_string<Char> out;
     for (const Token<Char>& token : Tokens(text)) {
@@ -85,6 +87,8 @@ std::basic_string<Char> ModelExpand(const std::basic_string<Char>& text, const s
         case 'a': out += html; break;
         case 'w': out += Ascii<Char>(std::to_string(width)); break;
         case 'h': out += Ascii<Char>(std::to_string(height)); break;
+        case 'W': out += Ascii<Char>(std::to_string(cssWidth)); break;
+        case 'H': out += Ascii<Char>(std::to_string(cssHeight)); break;
         default: out += Ascii<Char>(std::to_string(size));
         }
     }
@@ -193,13 +197,16 @@ void CheckExpansion(int32_t width, int32_t height, int32_t fileSize, const uint8
     const Text templateText = Take<Text>(cursor, end);
     const Text name = Take<Text>(cursor, end);
     const Text url = Ascii<Char>("<url>") + name, html = Ascii<Char>("<html>") + name;
+    const int32_t cssWidth = width / 3, cssHeight = ~height;
     const Text expanded = ExpandTemplate(std::basic_string_view<Char>(templateText),
-                                         KeywordValues<Char>{name, url, html, width, height, fileSize});
-    const Text expected = ModelExpand(templateText, name, url, html, width, height, fileSize);
+                                         KeywordValues<Char>{name, url, html, width, height, fileSize,
+                                                             cssWidth, cssHeight});
+    const Text expected = ModelExpand(templateText, name, url, html, width, height, fileSize, cssWidth, cssHeight);
     if (expanded != expected)
         Fail("ExpandTemplate differs from the keyword rules", expanded, expected);
-    const bool newKeywords = UsesKeyword(std::basic_string_view<Char>(templateText), 'u') ||
-                             UsesKeyword(std::basic_string_view<Char>(templateText), 'a');
+    bool newKeywords = false;
+    for (char letter : {'u', 'a', 'W', 'H'})
+        newKeywords = newKeywords || UsesKeyword(std::basic_string_view<Char>(templateText), letter);
     if (name.find(Char('%')) == Text::npos && !newKeywords) {
         const Text before = ExpandInTurn(templateText, name, width, height, fileSize);
         if (expanded != before)
@@ -282,9 +289,55 @@ Text PercentDecoded(const Text& text, const std::u16string& name)
     return out;
 }
 
-void CheckNameForms(const uint8_t* cursor, const uint8_t* end)
+// The density rule as a pattern over the name's part before its last dot,
+// and the quotient in 128-bit integers, for densities of up to 18 digits.
+void CheckDensity(const std::u16string& name, int32_t drawn)
+{
+    std::string narrow;
+    for (char16_t unit : name)
+        narrow += unit < 0x80 ? char(unit) : '\x01';
+    const size_t dot = narrow.rfind('.');
+    const std::string stem = dot == std::string::npos ? narrow : narrow.substr(0, dot);
+    // [\s\S], not ".": a name may hold line ends in this harness.
+    static const std::regex rule("^[\\s\\S]*@([0-9]*\\.?[0-9]*)[xX]$");
+    std::smatch found;
+    std::string digits;
+    size_t fraction = 0;
+    if (std::regex_match(stem, found, rule)) {
+        const std::string number = found[1].str();
+        const size_t point = number.find('.');
+        fraction = point == std::string::npos ? 0 : number.size() - point - 1;
+        for (char c : number)
+            if (c != '.')
+                digits += c;
+        digits.erase(0, digits.find_first_not_of('0') == std::string::npos ? digits.size()
+                                                                              : digits.find_first_not_of('0'));
+        // More digits than a file name can hold claim nothing.
+        if (digits.size() > 255 || fraction > 255)
+            digits.clear();
+    }
+    const PixelDensity density = DensityOfName(std::u16string_view(name));
+    if (density.Digits() != digits || (!digits.empty() && density.fractionDigits != fraction))
+        Fail("the density differs from the rule", name, Ascii<char16_t>(digits));
+    const int32_t css = CssPixels(drawn, density);
+    int64_t expected = drawn;
+    if (!digits.empty() && drawn >= 0) {
+        if (digits.size() > 18 || fraction > 18)
+            return;
+        unsigned __int128 divisor = std::stoull(digits), scaled = (unsigned __int128)drawn;
+        for (size_t i = 0; i < fraction; ++i)
+            scaled *= 10;
+        const unsigned __int128 quotient = (2 * scaled + divisor) / (2 * divisor);
+        expected = quotient > 0x7FFFFFFF ? -1 : quotient < 1 ? 1 : int64_t(quotient);
+    }
+    if (css != expected)
+        Fail("the CSS pixels differ from exact division", name, Ascii<char16_t>(std::to_string(expected)));
+}
+
+void CheckNameForms(int32_t drawn, const uint8_t* cursor, const uint8_t* end)
 {
     const std::u16string name = Take<std::u16string>(cursor, end);
+    CheckDensity(name, drawn);
     const std::u16string url = UrlSegment(std::u16string_view(name));
     for (char16_t unit : url)
         if (unit != '%' && MustBeEncoded(unit))
@@ -332,7 +385,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t height = TakeNumber(data + 5);
     int32_t fileSize = TakeNumber(data + 9);
     if (selector & 1)
-        CheckNameForms(data + 13, data + size);
+        CheckNameForms(width, data + 13, data + size);
     else if (selector & 2)
         CheckExpansion<char16_t>(width, height, fileSize, data + 13, data + size);
     else

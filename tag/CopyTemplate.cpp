@@ -49,6 +49,8 @@ void WalkTemplate(std::basic_string_view<Char> text, Keyword keyword, Literal li
         case Char('a'):
         case Char('w'):
         case Char('h'):
+        case Char('W'):
+        case Char('H'):
         case Char('s'):
             keyword(char(after));
             index += 2;
@@ -83,6 +85,12 @@ std::basic_string<Char> ExpandTemplate(std::basic_string_view<Char> templateText
             break;
         case 'h':
             AppendNumber(text, values.height);
+            break;
+        case 'W':
+            AppendNumber(text, values.cssWidth);
+            break;
+        case 'H':
+            AppendNumber(text, values.cssHeight);
             break;
         default:
             AppendNumber(text, values.size);

@@ -4,6 +4,7 @@
 #include "../tag/ImageProbe.h"
 #include "../tag/LongPath.h"
 #include "../tag/NameText.h"
+#include "../tag/PixelDensity.h"
 #include "../tag/PathText.h"
 #include "AnsiText.h"
 #include "FileCalls.h"
@@ -85,13 +86,16 @@ ImageTag TagOfOpenFile(HANDLE file, const char* heldName, const wchar_t* wideNam
     const std::string ansiName = heldName != NULL ? std::string(heldName) : ToAnsiWithoutBestFit(name);
     const std::string ansiUrl = url ? AnsiUrlSegment(name, CodePageBytesOf) : std::string();
     const std::string ansiHtml = html ? AnsiHtmlText(name, CodePageBytesOf) : std::string();
+    // %W and %H: the drawn size under the density the name claims (@2x).
+    const PixelDensity density = DensityOfName(name);
+    const int32_t cssWidth = CssPixels(size.width, density), cssHeight = CssPixels(size.height, density);
     std::string text = ExpandTemplate(ansiTemplate, KeywordValues<char>{ansiName, ansiUrl, ansiHtml, size.width,
-                                                                        size.height, sizeText});
+                                                                        size.height, sizeText, cssWidth, cssHeight});
     const std::wstring wideUrl = url ? UrlSegment(name) : std::wstring();
     const std::wstring wideHtml = html ? HtmlText(name) : std::wstring();
     std::wstring wideText = ExpandTemplate(std::wstring_view(wideTemplate),
                                            KeywordValues<wchar_t>{name, wideUrl, wideHtml, size.width, size.height,
-                                                                  sizeText});
+                                                                  sizeText, cssWidth, cssHeight});
     return ImageTag{true, std::move(text), std::move(wideText), {}};
 }
 

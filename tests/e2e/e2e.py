@@ -77,7 +77,8 @@ UI_TEXTS = {
         "saved": "保存しました。",
         "keyword caption": "キーワード",
         "keyword help": ("%n : ファイル名（パスは含まず）\n%u : ファイル名（URL 用）\n%a : ファイル名（HTML 用）\n"
-                         "%w : 画像の幅\n%h : 画像の高さ\n%s : ファイル サイズ\n%% : %"),
+                         "%w : 画像の幅\n%h : 画像の高さ\n%W : CSS の幅（名前の @2x などで割る）\n"
+                         "%H : CSS の高さ（同じく）\n%s : ファイル サイズ\n%% : %"),
     },
     ENGLISH: {
         "label": "Template:",
@@ -91,7 +92,8 @@ UI_TEXTS = {
         "keyword caption": "Keywords",
         "keyword help": ("%n : file name (without folder)\n%u : file name for a URL (src, href, url())\n"
                          "%a : file name for HTML text (alt, title)\n%w : image width\n%h : image height\n"
-                         "%s : file size in bytes\n%% : %"),
+                         "%W : width in CSS pixels (divided by the name's @2x, @3x)\n"
+                         "%H : height in CSS pixels (likewise)\n%s : file size in bytes\n%% : %"),
     },
 }[UI_LANGUAGE]
 COPIED_CAPTION = UI_TEXTS["copied caption"]

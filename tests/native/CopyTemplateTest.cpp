@@ -34,14 +34,16 @@ std::string Shown(const std::u16string& units)
 }
 
 // %u and %a stand for the name's forms, made elsewhere: here they are
-// marks that show where each went.
+// marks that show where each went; %W and %H have numbers of their own.
+const int32_t cssWidth = 11111, cssHeight = 22222;
+
 template <typename Char>
 std::basic_string<Char> Expand(const std::basic_string<Char>& templateText, const std::basic_string<Char>& name,
                                int32_t width, int32_t height, int32_t size)
 {
     const std::basic_string<Char> url = Units<Char>("<u>"), html = Units<Char>("<a>");
     return ExpandTemplate(std::basic_string_view<Char>(templateText),
-                          KeywordValues<Char>{name, url, html, width, height, size});
+                          KeywordValues<Char>{name, url, html, width, height, size, cssWidth, cssHeight});
 }
 
 struct ExpansionCase {
@@ -86,12 +88,15 @@ INSTANTIATE_TEST_SUITE_P(Templates, KeywordExpansion, testing::Values(
     ExpansionCase{"%u|%a|%n", "x", 1, 1, 1, "<u>|<a>|x"},
     ExpansionCase{"%%u %%a %%%u", "x", 1, 1, 1, "%u %a %%u"},
     ExpansionCase{"%U %A", "x", 1, 1, 1, "%U %A"},
+    ExpansionCase{"%W x %H|%w x %h", "x", 5, 6, 1, "11111 x 22222|5 x 6"},
+    ExpansionCase{"%%W %%%H %W%", "x", 1, 1, 1, "%W %%H 11111%"},
+    ExpansionCase{"%n", "a%W%H@2x.png", 1, 1, 1, "a%W%H@2x.png"},
     ExpansionCase{"%w x %h", "a", -1, -1, 5, "-1 x -1"},
     ExpansionCase{"%s", "a", 1, 1, INT32_MIN, "-2147483648"},
     ExpansionCase{"%w|%h|%s", "a", INT32_MAX, 0, 1024, "2147483647|0|1024"},
     ExpansionCase{"%n|%w|%h|%s", "\x95\x5C.png", 1, 2, 3, "\x95\x5C.png|1|2|3"},
     ExpansionCase{"%", "a", 1, 1, 1, "%"},
-    ExpansionCase{"%N %W %H %S %x", "a", 1, 2, 3, "%N %W %H %S %x"},  // keywords are lower case only
+    ExpansionCase{"%N %S %x %U", "a", 1, 2, 3, "%N %S %x %U"},  // no keywords of these letters
     ExpansionCase{"%n%", "", 1, 1, 1, "%"}));
 
 // Units that only UTF-16 has: a unit is compared whole, so one whose low

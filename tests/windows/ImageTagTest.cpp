@@ -167,6 +167,31 @@ TEST(MakeImageTag, NamesTheCodePageCannotHoldAreTaggedByTheirOwnFile)
 // holds is its bytes, one it lacks percent-encoded UTF-8 (%u) or a decimal
 // reference (%a); in the UTF-16 tag only what URLs and HTML read otherwise
 // is encoded.
+// %W and %H: the drawn size under the density the true name claims, in both
+// texts alike.
+TEST(MakeImageTag, CssPixelsOfADensityInTheName)
+{
+    TempFolder folder;
+    const struct {
+        std::wstring name;
+        std::string text;
+    } cases[] = {
+        {L"logo@2x.png", "151x50 301x99"},
+        {L"\uD55C\uAD6D@3X.png", "100x33 301x99"},
+        {L"photo@1.5x.png", "201x66 301x99"},
+        {L"logo@2x-dark.png", "301x99 301x99"},
+        {L"logo@2x.min.png", "301x99 301x99"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(folder.WidePath(c.name), PngBytes(301, 99, 90));
+        Tags tags = Tag(folder.WidePath(c.name), "%Wx%H %wx%h");
+        EXPECT_EQ(tags.ansi, c.text);
+        EXPECT_EQ(tags.wide, Widen(c.text));
+    }
+    WriteBytes(folder.Path("broken@2x.png"), "not an image");
+    EXPECT_EQ(Tag(folder.Path("broken@2x.png"), "%Wx%H"), "-1x-1") << "no size stays none";
+}
+
 TEST(MakeImageTag, UrlAndHtmlFormsOfTheTrueName)
 {
     TempFolder folder;

@@ -18,7 +18,7 @@ namespace {
 const std::string keywordCaption = "キーワード";
 const std::string keywordHelp =
     "%n : ファイル名（パスは含まず）\n%u : ファイル名（URL 用）\n%a : ファイル名（HTML 用）\n%w : 画像の幅\n"
-    "%h : 画像の高さ\n%s : ファイル サイズ\n%% : %";
+    "%h : 画像の高さ\n%W : CSS の幅（名前の @2x などで割る）\n%H : CSS の高さ（同じく）\n%s : ファイル サイズ\n%% : %";
 
 LRESULT Tick()
 {

@@ -64,9 +64,11 @@ const std::vector<TextCase>& TextCases()
         {IDS_KEYWORD_CAPTION, "キーワード", L"Keywords"},
         {IDS_KEYWORD_HELP,
          "%n : ファイル名（パスは含まず）\n%u : ファイル名（URL 用）\n%a : ファイル名（HTML 用）\n%w : 画像の幅\n"
-         "%h : 画像の高さ\n%s : ファイル サイズ\n%% : %",
+         "%h : 画像の高さ\n%W : CSS の幅（名前の @2x などで割る）\n%H : CSS の高さ（同じく）\n%s : ファイル サイズ\n%% : %",
          L"%n : file name (without folder)\n%u : file name for a URL (src, href, url())\n"
-         L"%a : file name for HTML text (alt, title)\n%w : image width\n%h : image height\n%s : file size in bytes\n%% : %"},
+         L"%a : file name for HTML text (alt, title)\n%w : image width\n%h : image height\n"
+         L"%W : width in CSS pixels (divided by the name's @2x, @3x)\n%H : height in CSS pixels (likewise)\n"
+         L"%s : file size in bytes\n%% : %"},
         {IDS_COPIED_CAPTION, copiedCaption, L"Copied the following text"},
         {IDS_OPEN_FAILURE, openFailure, L"The file could not be opened.\nFile name: "},
         {IDS_CLASS_FAILURE, "ウィンドウ クラスの登録に失敗しました。\n終了します。",
@@ -242,7 +244,9 @@ TEST_F(EnglishWindows, TheBoxesSpeakEnglish)
     EXPECT_EQ(watcher.seen[0].wideCaption, L"Keywords");
     EXPECT_EQ(watcher.seen[0].wideText,
               L"%n : file name (without folder)\n%u : file name for a URL (src, href, url())\n"
-         L"%a : file name for HTML text (alt, title)\n%w : image width\n%h : image height\n%s : file size in bytes\n%% : %");
+              L"%a : file name for HTML text (alt, title)\n%w : image width\n%h : image height\n"
+              L"%W : width in CSS pixels (divided by the name's @2x, @3x)\n%H : height in CSS pixels (likewise)\n"
+              L"%s : file size in bytes\n%% : %");
     EXPECT_EQ(watcher.seen[0].icon, InformationIcon());
 
     QuillGuard quill;
