@@ -86,8 +86,13 @@ void ForEachCharacter(std::basic_string_view<Unit> name, Each each)
 }
 
 // Appends the code page's bytes for character, or false where it has none.
+// ASCII is every ANSI code page's own, byte for byte: no need to ask.
 bool AppendCodePageBytes(std::string& text, char32_t character, bool lone, CodePageBytes codePage)
 {
+    if (character < 0x80) {
+        text += char(character);
+        return true;
+    }
     char bytes[4];
     const size_t count = lone ? 0 : codePage(character, bytes);
     text.append(bytes, count);
