@@ -2,7 +2,9 @@
 
 #include "../res/resource.h"
 #include "../store/SettingsFile.h"
+#include "ControlFonts.h"
 #include "Controls.h"
+#include "Dpi.h"
 #include "DropBatch.h"
 #include "PopupWindow.h"
 
@@ -17,6 +19,8 @@ LmWCButton saveButton(IDC_SAVE_BUTTON);
 LmWCButton keywordButton(IDC_KEYWORD_BUTTON);
 LmWCButtonWithFont popupToggle(IDC_POPUP_TOGGLE);
 
+ControlFont controlFont;
+
 HWND popupWindow = NULL;
 bool popupVisible = false;
 
@@ -25,13 +29,74 @@ const wchar_t mainWindowClassName[] = L"Pindle";
 namespace {
 
 const wchar_t mainWindowTitle[] = L"Pindle Ver.1.5";
-const int mainWindowWidth = 300;
-const int mainWindowHeight = 100;
+const SIZE mainWindowSizeAt96 = {300, 100};
+const DWORD mainWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+const DWORD mainWindowExtendedStyle = WS_EX_ACCEPTFILES;
 
-HFONT CreateToggleFont()
+// The controls' places at 96 DPI; the toggle's x counts back from the
+// client area's right edge, so it stays in the corner at every scale.
+const Place labelPlace = {5, 5, 128, 12};
+const Place editPlace = {10, 20, 270, 18};
+const Place checkPlace = {10, 50, 110, 13};
+const Place savePlace = {140, 50, 70, 20};
+const Place keywordPlace = {215, 50, 64, 20};
+const Place togglePlace = {20, 0, 20, 18};
+
+Place TogglePlace(HWND window, UINT dpi)
 {
-    return CreateFontW(18, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, L"Webdings");
+    RECT client;
+    GetClientRect(window, &client);
+    Place place = ScaledPlace(togglePlace, dpi);
+    place.x = client.right - place.x;
+    return place;
+}
+
+void MoveTo(const LmWndCtrl& control, const Place& place)
+{
+    MoveWindow(control.hwnd, place.x, place.y, place.width, place.height, TRUE);
+}
+
+// The five controls that share the GUI font get the one for dpi; then the
+// font they drew in before is deleted.
+void GiveSharedFont(UINT dpi)
+{
+    HFONT font = CreateControlFont(dpi);
+    const LmWndCtrl* shared[] = {&templateLabel, &templateEdit, &confirmCheck, &saveButton, &keywordButton};
+    for (const LmWndCtrl* control : shared)
+        SendMessageW(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    controlFont.Replace(font);
+}
+
+// Likewise the toggle, which owns its font.
+void GiveToggleFont(UINT dpi)
+{
+    HFONT font = CreateToggleFont(dpi);
+    HGDIOBJ shown = font != NULL ? static_cast<HGDIOBJ>(font) : static_cast<HGDIOBJ>(controlFont.font);
+    SendMessageW(popupToggle.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
+    if (popupToggle.font != NULL)
+        DeleteObject(popupToggle.font);
+    popupToggle.font = font;
+}
+
+// The new DPI comes with the message: GetDpiForWindow may still tell the
+// old one while it is handled.
+LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    const UINT dpi = HIWORD(wParam);
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window, NULL, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveTo(templateLabel, ScaledPlace(labelPlace, dpi));
+    MoveTo(templateEdit, ScaledPlace(editPlace, dpi));
+    MoveTo(confirmCheck, ScaledPlace(checkPlace, dpi));
+    MoveTo(saveButton, ScaledPlace(savePlace, dpi));
+    MoveTo(keywordButton, ScaledPlace(keywordPlace, dpi));
+    MoveTo(popupToggle, TogglePlace(window, dpi));
+    GetClientRect(popupToggle.hwnd, &popupToggle.toolInfo.rect);
+    SendMessageW(popupToggle.toolTipHwnd, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&popupToggle.toolInfo));
+    GiveSharedFont(dpi);
+    GiveToggleFont(dpi);
+    return 0;
 }
 
 void OnConfirmCheck()
@@ -80,11 +145,13 @@ bool RegisterWindowClasses(HINSTANCE instance)
 
 HWND CreateMainWindow(HINSTANCE instance, const UiTexts& texts)
 {
-    int x = (GetSystemMetrics(SM_CXSCREEN) - mainWindowWidth) / 2;
-    int y = (GetSystemMetrics(SM_CYSCREEN) - mainWindowHeight) / 2;
-    return CreateWindowExW(WS_EX_ACCEPTFILES, mainWindowClassName, mainWindowTitle,
-                           WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, mainWindowWidth, mainWindowHeight, NULL,
-                           NULL, instance, const_cast<UiTexts*>(&texts));
+    // Made for the system's DPI, the primary monitor's; the creation handler
+    // sizes it again if the window's own DPI differs.
+    const SIZE size = OuterSizeForDpi(mainWindowSizeAt96, mainWindowStyle, mainWindowExtendedStyle, SystemDpi());
+    int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
+    int y = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
+    return CreateWindowExW(mainWindowExtendedStyle, mainWindowClassName, mainWindowTitle, mainWindowStyle, x, y,
+                           size.cx, size.cy, NULL, NULL, instance, const_cast<UiTexts*>(&texts));
 }
 
 const UiTexts& TextsOf(HWND window)
@@ -111,6 +178,11 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_DROPFILES:
         OnDropFiles(window, wParam, TextsOf(window));
         return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DPICHANGED:
+        return OnDpiChanged(window, wParam, lParam);
+    case WM_NCDESTROY:
+        controlFont.Replace(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+        return DefWindowProcW(window, message, wParam, lParam);
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -120,21 +192,38 @@ LRESULT OnCreate(HWND window, WPARAM, LPARAM lParam)
 {
     KeepTexts(window, lParam);
     const UiTexts& texts = TextsOf(window);
-    const DWORD child = WS_CHILD | WS_VISIBLE;
-    templateLabel.Create(window, texts.templateLabel.c_str(), 5, 5, 128, 12, child, 0);
-    templateEdit.Create(window, settingsBlock.templateText, 10, 20, 270, 18, child | WS_TABSTOP | ES_AUTOHSCROLL,
-                        WS_EX_CLIENTEDGE);
-    confirmCheck.Create(window, texts.confirmCheck.c_str(), 10, 50, 110, 13, child | WS_TABSTOP | BS_AUTOCHECKBOX, 0);
-    SendMessageW(confirmCheck.hwnd, BM_SETCHECK, settingsBlock.confirmOnCopy != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
-    saveButton.Create(window, texts.saveButton.c_str(), 140, 50, 70, 20, child | WS_TABSTOP, 0);
-    keywordButton.Create(window, texts.keywordButton.c_str(), 215, 50, 64, 20, child | WS_TABSTOP, 0);
+    const UINT dpi = DpiOfWindow(window);
+    const SIZE size = OuterSizeForDpi(mainWindowSizeAt96, mainWindowStyle, mainWindowExtendedStyle, dpi);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    if (outer.right - outer.left != size.cx || outer.bottom - outer.top != size.cy)
+        SetWindowPos(window, NULL, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    popupToggle.font = CreateToggleFont();
-    RECT client;
-    GetClientRect(window, &client);
-    popupToggle.Create(window, L"2", client.right - 20, 0, 20, 18,
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    Place place = ScaledPlace(labelPlace, dpi);
+    templateLabel.Create(window, texts.templateLabel.c_str(), place.x, place.y, place.width, place.height, child, 0);
+    place = ScaledPlace(editPlace, dpi);
+    templateEdit.Create(window, settingsBlock.templateText, place.x, place.y, place.width, place.height,
+                        child | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    place = ScaledPlace(checkPlace, dpi);
+    confirmCheck.Create(window, texts.confirmCheck.c_str(), place.x, place.y, place.width, place.height,
+                        child | WS_TABSTOP | BS_AUTOCHECKBOX, 0);
+    SendMessageW(confirmCheck.hwnd, BM_SETCHECK, settingsBlock.confirmOnCopy != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+    place = ScaledPlace(savePlace, dpi);
+    saveButton.Create(window, texts.saveButton.c_str(), place.x, place.y, place.width, place.height,
+                      child | WS_TABSTOP, 0);
+    place = ScaledPlace(keywordPlace, dpi);
+    keywordButton.Create(window, texts.keywordButton.c_str(), place.x, place.y, place.width, place.height,
+                         child | WS_TABSTOP, 0);
+
+    popupToggle.font = CreateToggleFont(dpi);
+    place = TogglePlace(window, dpi);
+    popupToggle.Create(window, L"2", place.x, place.y, place.width, place.height,
                        child | WS_TABSTOP | BS_PUSHLIKE | BS_AUTOCHECKBOX, WS_EX_STATICEDGE);
     popupToggle.AddToolTip(texts.toggleToolTip.c_str());
+    // At the system's DPI the controls keep the stock GUI font they were made with.
+    if (dpi != SystemDpi())
+        GiveSharedFont(dpi);
 
     ShowWindow(window, SW_SHOW);
     return 0;

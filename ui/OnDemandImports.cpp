@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shellscalingapi.h>
 
 namespace {
 
@@ -55,3 +56,12 @@ struct OnDemand<Result(WINAPI*)(Arguments...)> {
 
 PINDLE_ON_DEMAND(shell32, DragFinish, 4)
 PINDLE_ON_DEMAND(comctl32, InitCommonControls, 0)
+
+// The display's scale: Windows 10's and 8.1's calls, missing before.
+namespace {
+const char user32[] = "USER32.dll";
+const char shcore[] = "SHCORE.dll";
+}  // namespace
+PINDLE_ON_DEMAND(user32, GetDpiForWindow, 4)
+PINDLE_ON_DEMAND(user32, AdjustWindowRectExForDpi, 20)
+PINDLE_ON_DEMAND(shcore, GetDpiForMonitor, 16)

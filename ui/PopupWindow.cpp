@@ -1,22 +1,68 @@
 #include "PopupWindow.h"
 
 #include "../res/resource.h"
+#include "Dpi.h"
 #include "MainWindow.h"
+
+#include <cstdlib>
 
 const wchar_t popupTitle[] = L"" PRODUCT_NAME;
 const wchar_t popupClassName[] = L"PnPOPUP";
 HICON popupIcon = NULL;
+int popupIconSize = 32;
 
 namespace {
 
-const int popupSize = 64;
-const int iconSize = 32;
+const SIZE popupSizeAt96 = {64, 64};
+// An overlapped window gets a caption whether asked or not: its frame has one.
+const DWORD popupStyle = WS_SYSMENU;
+const DWORD popupFrameStyle = WS_CAPTION | WS_SYSMENU;
+const DWORD popupExtendedStyle = WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES | WS_EX_TOPMOST;
+// The sizes Pindle.ico holds.
+const int iconSizes[] = {16, 20, 24, 32, 40, 48, 64, 256};
+
+SIZE PopupSize(UINT dpi)
+{
+    return OuterSizeForDpi(popupSizeAt96, popupFrameStyle, popupExtendedStyle, dpi);
+}
+
+// The icon's size the nearest to 32 pixels at 96 DPI scaled to dpi.
+int IconSizeForDpi(UINT dpi)
+{
+    const int wanted = ScaledLength(32, dpi);
+    int nearest = iconSizes[0];
+    for (int size : iconSizes)
+        if (std::abs(size - wanted) < std::abs(nearest - wanted))
+            nearest = size;
+    return nearest;
+}
+
+// The popup's icon at the size for dpi; the one drawn before is destroyed.
+void LoadPopupIcon(HINSTANCE instance, UINT dpi)
+{
+    const int size = IconSizeForDpi(dpi);
+    HICON icon = static_cast<HICON>(LoadImageW(instance, L"" EXE_ICON_NAME, IMAGE_ICON, size, size, 0));
+    if (popupIcon != NULL)
+        DestroyIcon(popupIcon);
+    popupIcon = icon;
+    popupIconSize = size;
+}
 
 LRESULT OnPopupCreate(HWND window, LPARAM lParam)
 {
     KeepTexts(window, lParam);
     const CREATESTRUCTW* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    popupIcon = LoadIconW(creation->hInstance, L"" EXE_ICON_NAME);
+    LoadPopupIcon(creation->hInstance, DpiOfWindow(window));
+    return 0;
+}
+
+LRESULT OnPopupDpiChanged(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window, NULL, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    LoadPopupIcon(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)), HIWORD(wParam));
+    InvalidateRect(window, NULL, TRUE);
     return 0;
 }
 
@@ -26,18 +72,20 @@ LRESULT OnPopupPaint(HWND window)
     GetClientRect(window, &client);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    DrawIcon(dc, (client.right - iconSize) / 2, (client.bottom - iconSize) / 2, popupIcon);
+    DrawIconEx(dc, (client.right - popupIconSize) / 2, (client.bottom - popupIconSize) / 2, popupIcon, popupIconSize,
+               popupIconSize, 0, NULL, DI_NORMAL);
     EndPaint(window, &paint);
     return 0;
 }
 
 // A new overlapped window is held to the system's minimum tracking size,
-// which is wider than 64 pixels; the popup must lie over the corner exactly.
-LRESULT OnPopupGetMinMaxInfo(LPARAM lParam)
+// which is wider than the popup; the popup must lie over the corner exactly.
+LRESULT OnPopupGetMinMaxInfo(HWND window, LPARAM lParam)
 {
     MINMAXINFO* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-    limits->ptMinTrackSize.x = popupSize;
-    limits->ptMinTrackSize.y = popupSize;
+    const SIZE size = PopupSize(DpiOfWindow(window));
+    limits->ptMinTrackSize.x = size.cx;
+    limits->ptMinTrackSize.y = size.cy;
     return 0;
 }
 
@@ -48,9 +96,10 @@ HWND CreatePopupWindow(HWND mainWindow)
     RECT mainRect;
     GetWindowRect(mainWindow, &mainRect);
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(mainWindow, GWLP_HINSTANCE));
-    return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_ACCEPTFILES | WS_EX_TOPMOST, popupClassName, popupTitle,
-                           WS_SYSMENU, mainRect.right - popupSize, mainRect.top, popupSize, popupSize, NULL, NULL,
-                           instance, const_cast<UiTexts*>(&TextsOf(mainWindow)));
+    const SIZE size = PopupSize(DpiOfWindow(mainWindow));
+    return CreateWindowExW(popupExtendedStyle, popupClassName, popupTitle, popupStyle, mainRect.right - size.cx,
+                           mainRect.top, size.cx, size.cy, NULL, NULL, instance,
+                           const_cast<UiTexts*>(&TextsOf(mainWindow)));
 }
 
 LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -61,7 +110,9 @@ LRESULT CALLBACK PopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_PAINT:
         return OnPopupPaint(window);
     case WM_GETMINMAXINFO:
-        return OnPopupGetMinMaxInfo(lParam);
+        return OnPopupGetMinMaxInfo(window, lParam);
+    case WM_DPICHANGED:
+        return OnPopupDpiChanged(window, wParam, lParam);
     case WM_CLOSE:
         // Closing hides: the toggle's own command hides the popup and keeps
         // the toggle's pushed look in step.

@@ -5,6 +5,7 @@
 extern const wchar_t popupTitle[];
 extern const wchar_t popupClassName[];
 extern HICON popupIcon;
+extern int popupIconSize;  // the pixels popupIcon is drawn at
 
 // Created hidden, with the main window's texts; the main window's toggle
 // shows and hides it.
