@@ -345,6 +345,49 @@ std::string HoldClipboard(bool hold)
     return CloseClipboard() ? "true" : "false";
 }
 
+// The size a text takes in a font: [width, height].
+std::string Extent(HFONT font, const wchar_t* text)
+{
+    HDC dc = GetDC(NULL);
+    HGDIOBJ before = SelectObject(dc, font);
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &extent);
+    SelectObject(dc, before);
+    ReleaseDC(NULL, dc);
+    return "[" + Number(extent.cx) + "," + Number(extent.cy) + "]";
+}
+
+// The size the window's text takes in its font, and in that font made for 96
+// DPI. A font cannot be read across processes (and Wine answers WM_GETFONT
+// from another process with 0), but Pindle's controls draw in the stock GUI
+// font wherever the window's DPI is the system's, as it always is under
+// Wine: that is measured here, unless toggleHeight names the Webdings font
+// of that height that the toggle draws in, which is made again here.
+std::string TextExtent(HWND window, const char* toggleHeight)
+{
+    HFONT shown = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (toggleHeight == NULL && shown != NULL && shown != stock)
+        return "{\"error\":\"not the stock GUI font\"}";
+    LOGFONTW logFont = {};
+    if (toggleHeight != NULL)
+        logFont = LOGFONTW{std::atoi(toggleHeight), 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, L"Webdings"};
+    else
+        GetObjectW(stock, sizeof logFont, &logFont);
+    HFONT font = CreateFontIndirectW(&logFont);
+    HDC screen = GetDC(NULL);
+    logFont.lfHeight = MulDiv(logFont.lfHeight, 96, GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(NULL, screen);
+    HFONT fontAt96 = CreateFontIndirectW(&logFont);
+    wchar_t text[1024] = L"";
+    GetWindowTextW(window, text, 1024);
+    std::string answer = "{\"extent\":" + Extent(font, text) + ",\"at96\":" + Extent(fontAt96, text) + "}";
+    DeleteObject(font);
+    DeleteObject(fontAt96);
+    return answer;
+}
+
 std::string Run(char* line)
 {
     char* command = std::strtok(line, " \r\n");
@@ -381,6 +424,8 @@ std::string Run(char* line)
         return Drawn(ParseHandle(argument));
     if (name == "sync")
         return Sync(ParseHandle(argument));
+    if (name == "extent")
+        return TextExtent(ParseHandle(argument), second);
     if (name == "setclip")
         return SetClipboard(Unhex(argument));
     if (name == "holdclip")

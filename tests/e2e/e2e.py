@@ -59,10 +59,27 @@ CODE_PAGE, UI_LANGUAGE = LOCALES[LOCALE]
 CODEC = "cp%d" % CODE_PAGE
 # The groups to run, by their names below, or all (--groups).
 GROUPS = option(sys.argv[1:], "--groups", "all")
+# The display's scale the prefix was made with (its LogPixels, --dpi).
+DPI = int(option(sys.argv[1:], "--dpi", "96"))
+DPI_SUFFIX = "" if DPI == 96 else "-dpi%d" % DPI
+
+
+def scaled(length):
+    """A length of the 96-DPI layout at the run's DPI: times DPI/96, rounded
+    half away from zero, as MulDiv rounds."""
+    quotient, remainder = divmod(abs(length) * DPI, 96)
+    return (1 if length >= 0 else -1) * (quotient + (1 if 2 * remainder >= 96 else 0))
+
+
+# The client areas Wine gives the two windows at 96 DPI (the main window's
+# 300 x 100 and the popup's 64 x 64 less their frames); at another scale
+# each is these times DPI/96.
+MAIN_CLIENT_AT_96 = (294, 75)
+POPUP_CLIENT_AT_96 = (58, 42)
 # Where the screenshots go: build/e2e-screenshots, a folder of their own for
 # the other locales, or PINDLE_E2E_SCREENSHOTS.
 SHOTS = Path(os.environ.get("PINDLE_E2E_SCREENSHOTS") or
-             ROOT / "build" / ("e2e-screenshots" if LOCALE == "ja" else "e2e-screenshots-" + LOCALE))
+             ROOT / "build" / (("e2e-screenshots" if LOCALE == "ja" else "e2e-screenshots-" + LOCALE) + DPI_SUFFIX))
 
 # The texts the user sees, by UI language.
 UI_TEXTS = {
@@ -759,6 +776,37 @@ class Run:
                     and all(self.probe.ask("drawn", window["hwnd"]) for window in shown))
         return self.results.check("pointer at rest, windows drawn", app.wait_for(at_rest, 10))
 
+    def check_texts_fit(self, controls):
+        """Each text fits its control in the font the control draws in as
+        well as it does at 96 DPI: a check box gives its text the width after
+        its box (13 pixels at 96 DPI) and a gap of 4, a push button the width
+        inside its edges and focus frame, 4 a side, and a text's height is
+        its line's. Where the 96-DPI layout itself cuts a text (the Japanese
+        check box, the toggle's glyph, 21 pixels wide in its 20), it may be
+        cut as much times DPI/96, and a pixel more for the font's rounding."""
+        r = self.results
+        rows = [("label", "template_label", 0), ("check box", "confirm_check", 13 + 4),
+                ("save", "save_button", 2 * 4), ("keywords", "keyword_button", 2 * 4),
+                ("toggle", "popup_toggle", 2 * 4)]
+        for name, ident, taken in rows:
+            control = controls[CONTROL[ident]]
+            # The toggle's font, Webdings of 18 pixels at 96 DPI, is made
+            # again by the probe; the others must draw in the stock GUI font,
+            # which Wine makes for the prefix's DPI.
+            measured = self.probe.ask("extent", control["hwnd"], *([scaled(18)] if ident == "popup_toggle" else []))
+            if not r.check("%s: its font read" % name, "extent" in measured, measured):
+                continue
+            size = control["rect"][2:]
+            size_at_96 = [round(n * 96 / DPI) for n in size]
+            print("      %s at %d DPI: %d x %d px of text in %d x %d (at 96 DPI %d x %d in %d x %d)" % (
+                name, DPI, *measured["extent"], *size, *measured["at96"], *size_at_96))
+            for axis, label, margin in ((0, "width", taken), (1, "height", 0)):
+                cut_at_96 = measured["at96"][axis] + margin - size_at_96[axis]
+                allowed = 0 if cut_at_96 <= 0 else scaled(cut_at_96) + (DPI != 96)
+                cut = measured["extent"][axis] + scaled(margin) - size[axis]
+                r.check("%s: the text's %s fits as at 96 DPI" % (name, label), cut <= allowed,
+                        "cut by %d px, by %d at 96 DPI" % (cut, cut_at_96))
+
     def key_to_focus(self, press, hwnd):
         key(press)
         return self.app.wait_for(lambda: self.app.focus() == hwnd, 5, 0.05)
@@ -776,8 +824,17 @@ class Run:
         # common controls 6 of its manifest Wine makes every Static, Edit and
         # Button a Unicode window, whichever call made it.
         r.check("a Unicode window", main["unicode"])
-        r.equal("outer rectangle (Win32)", main["rect"], [362, 334, 300, 100])
-        r.equal("outer rectangle (X11)", x_window("Pindle Ver.1.5"), {"rect": [362, 334, 300, 100], "mapped": True})
+        if DPI == 96:
+            r.equal("outer rectangle (Win32)", main["rect"], [362, 334, 300, 100])
+            r.equal("outer rectangle (X11)", x_window("Pindle Ver.1.5"), {"rect": [362, 334, 300, 100], "mapped": True})
+        else:
+            # The client area of 96 DPI scaled, in the frame of this DPI, centred.
+            width, height = main["rect"][2:]
+            r.equal("client area at %d DPI" % DPI, main["client"][2:], [scaled(n) for n in MAIN_CLIENT_AT_96])
+            r.check("a frame around it", width > main["client"][2] and height > main["client"][3], main["rect"])
+            want = [(SCREEN[0] - width) // 2, (SCREEN[1] - height) // 2, width, height]
+            r.equal("outer rectangle (Win32), centred", main["rect"], want)
+            r.equal("outer rectangle (X11)", x_window("Pindle Ver.1.5"), {"rect": want, "mapped": True})
         popup = app.popup()
         r.check("popup hidden at start", popup is not None and not popup["visible"])
         if popup is not None:
@@ -803,6 +860,11 @@ class Run:
             (CONTROL["popup_toggle"], "Button", "2", client[2] - 20, 0, 20, 18, ws_tabstop | bs_pushlike | bs_autocheckbox, 0),
         ]
         r.equal("control ids", sorted(controls), [row[0] for row in table])
+        # At another scale each place is the 96-DPI one times DPI/96; the
+        # toggle keeps to the client area's right edge.
+        table = [(ident, class_name, text, scaled(x), scaled(y), scaled(width), scaled(height), bits, check)
+                 for ident, class_name, text, x, y, width, height, bits, check in table]
+        table[-1] = table[-1][:3] + (client[2] - scaled(20),) + table[-1][4:]
         for ident, class_name, text, x, y, width, height, bits, check in table:
             control = controls.get(ident)
             if not r.check("control %d exists" % ident, control is not None):
@@ -818,6 +880,7 @@ class Run:
             r.equal("control %d place" % ident, control["rect"], [client[0] + x, client[1] + y, width, height])
             r.equal("control %d style" % ident, (control["style"] & bits, control["visible"]), (bits, True))
             r.equal("control %d check state" % ident, control["check"], check)
+        self.check_texts_fit(controls)
         # The toggle's tooltip, shown as a user sees it: the mouse rests on it.
         xdotool("mousemove", *centre(controls[CONTROL["popup_toggle"]]))
         tip = app.wait_for(lambda: next((w for w in app.windows() if w["pid"] == app.pid and
@@ -851,7 +914,14 @@ class Run:
         r, app = self.results, self.app
         main = app.main
         toggle = app.controls()[CONTROL["popup_toggle"]]
-        want_rect = [main["rect"][0] + main["rect"][2] - 64, main["rect"][1], 64, 64]
+        if DPI == 96:
+            want_rect = [main["rect"][0] + main["rect"][2] - 64, main["rect"][1], 64, 64]
+        else:
+            # Its client area of 96 DPI scaled, in its frame of this DPI, over the corner.
+            outer = app.popup()["rect"][2:]
+            want_rect = [main["rect"][0] + main["rect"][2] - outer[0], main["rect"][1]] + outer
+            r.equal("popup's client area at %d DPI" % DPI, app.popup()["client"][2:],
+                    [scaled(n) for n in POPUP_CLIENT_AT_96])
         # Each row: how the popup is shown or hidden, then what must follow.
         # The shown popup lies over the toggle, so the second press is made
         # from the keyboard, as a user then must.
