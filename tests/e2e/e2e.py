@@ -776,7 +776,7 @@ class Run:
                     and all(self.probe.ask("drawn", window["hwnd"]) for window in shown))
         return self.results.check("pointer at rest, windows drawn", app.wait_for(at_rest, 10))
 
-    def check_texts_fit(self, controls):
+    def check_texts_fit(self, controls, sizes_at_96):
         """Each text fits its control in the font the control draws in as
         well as it does at 96 DPI: a check box gives its text the width after
         its box (13 pixels at 96 DPI) and a gap of 4, a push button the width
@@ -796,8 +796,7 @@ class Run:
             measured = self.probe.ask("extent", control["hwnd"], *([scaled(18)] if ident == "popup_toggle" else []))
             if not r.check("%s: its font read" % name, "extent" in measured, measured):
                 continue
-            size = control["rect"][2:]
-            size_at_96 = [round(n * 96 / DPI) for n in size]
+            size, size_at_96 = control["rect"][2:], sizes_at_96[CONTROL[ident]]
             print("      %s at %d DPI: %d x %d px of text in %d x %d (at 96 DPI %d x %d in %d x %d)" % (
                 name, DPI, *measured["extent"], *size, *measured["at96"], *size_at_96))
             for axis, label, margin in ((0, "width", taken), (1, "height", 0)):
@@ -862,6 +861,7 @@ class Run:
         r.equal("control ids", sorted(controls), [row[0] for row in table])
         # At another scale each place is the 96-DPI one times DPI/96; the
         # toggle keeps to the client area's right edge.
+        sizes_at_96 = {row[0]: row[5:7] for row in table}
         table = [(ident, class_name, text, scaled(x), scaled(y), scaled(width), scaled(height), bits, check)
                  for ident, class_name, text, x, y, width, height, bits, check in table]
         table[-1] = table[-1][:3] + (client[2] - scaled(20),) + table[-1][4:]
@@ -880,7 +880,7 @@ class Run:
             r.equal("control %d place" % ident, control["rect"], [client[0] + x, client[1] + y, width, height])
             r.equal("control %d style" % ident, (control["style"] & bits, control["visible"]), (bits, True))
             r.equal("control %d check state" % ident, control["check"], check)
-        self.check_texts_fit(controls)
+        self.check_texts_fit(controls, sizes_at_96)
         # The toggle's tooltip, shown as a user sees it: the mouse rests on it.
         xdotool("mousemove", *centre(controls[CONTROL["popup_toggle"]]))
         tip = app.wait_for(lambda: next((w for w in app.windows() if w["pid"] == app.pid and
