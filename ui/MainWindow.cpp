@@ -2,6 +2,7 @@
 
 #include "../res/resource.h"
 #include "../store/SettingsFile.h"
+#include "ControlFont.h"
 #include "Controls.h"
 #include "DropBatch.h"
 #include "PopupWindow.h"
@@ -19,6 +20,7 @@ LmWCButtonWithFont popupToggle(IDC_POPUP_TOGGLE);
 
 HWND popupWindow = NULL;
 bool popupVisible = false;
+ControlFont controlFont;
 
 const wchar_t mainWindowClassName[] = L"Pindle";
 
@@ -128,6 +130,9 @@ LRESULT OnCreate(HWND window, WPARAM, LPARAM lParam)
     SendMessageW(confirmCheck.hwnd, BM_SETCHECK, settingsBlock.confirmOnCopy != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
     saveButton.Create(window, texts.saveButton.c_str(), 140, 50, 70, 20, child | WS_TABSTOP, 0);
     keywordButton.Create(window, texts.keywordButton.c_str(), 215, 50, 64, 20, child | WS_TABSTOP, 0);
+    controlFont.Choose(texts.language);
+    for (HWND control : {templateLabel.hwnd, templateEdit.hwnd, confirmCheck.hwnd, saveButton.hwnd, keywordButton.hwnd})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont.font), 0);
 
     popupToggle.font = CreateToggleFont();
     RECT client;

@@ -1,0 +1,28 @@
+// The font the controls draw their texts in, chosen from the system's GUI
+// font. Chinese and Korean Windows give a GUI font of 9 points whose CJK face
+// (under Wine Noto Sans CJK, 17 px a line) is taller than the controls; their
+// English texts are drawn in Tahoma at the 8 points of a Western Windows,
+// which links the code page's characters (the template box's) from its CJK
+// fonts, as it does there.
+#pragma once
+#include "UiTexts.h"
+
+#include <windows.h>
+
+LOGFONTW ControlFontFor(const LOGFONTW& guiFont, UiLanguage language, UINT ansiCodePage);
+
+// A font for the controls, made from DEFAULT_GUI_FONT for language and the
+// system's code page: the stock font itself where it is used as it is.
+// Deletes a font it made.
+class ControlFont {
+public:
+    ControlFont();
+    ~ControlFont();
+    void Choose(UiLanguage language);
+    HFONT font;
+
+private:
+    ControlFont(const ControlFont&);
+    ControlFont& operator=(const ControlFont&);
+    void Release();
+};
