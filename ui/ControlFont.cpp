@@ -23,7 +23,7 @@ LOGFONTW ControlFontFor(const LOGFONTW& guiFont, UiLanguage language, UINT ansiC
     return chosen;
 }
 
-ControlFont::ControlFont() : font(reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)))
+ControlFont::ControlFont() : made(NULL)
 {
 }
 
@@ -35,22 +35,22 @@ ControlFont::~ControlFont()
 void ControlFont::Choose(UiLanguage language)
 {
     Release();
-    HFONT stock = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     LOGFONTW guiFont;
-    if (GetObjectW(stock, sizeof guiFont, &guiFont) != sizeof guiFont)
+    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof guiFont, &guiFont) != sizeof guiFont)
         return;
     const LOGFONTW chosen = ControlFontFor(guiFont, language, GetACP());
-    if (std::memcmp(&chosen, &guiFont, sizeof chosen) != 0) {
-        HFONT made = CreateFontIndirectW(&chosen);
-        if (made != NULL)
-            font = made;
-    }
+    if (std::memcmp(&chosen, &guiFont, sizeof chosen) != 0)
+        made = CreateFontIndirectW(&chosen);
+}
+
+HFONT ControlFont::Font() const
+{
+    return made != NULL ? made : reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 void ControlFont::Release()
 {
-    HFONT stock = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if (font != stock)
-        DeleteObject(font);
-    font = stock;
+    if (made != NULL)
+        DeleteObject(made);
+    made = NULL;
 }

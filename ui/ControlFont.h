@@ -11,18 +11,19 @@
 
 LOGFONTW ControlFontFor(const LOGFONTW& guiFont, UiLanguage language, UINT ansiCodePage);
 
-// A font for the controls, made from DEFAULT_GUI_FONT for language and the
-// system's code page: the stock font itself where it is used as it is.
-// Deletes a font it made.
+// The controls' font for language and the system's code page, made from
+// DEFAULT_GUI_FONT where it differs from it (and then owned and deleted),
+// the stock font itself otherwise. Nothing is asked of GDI before Choose.
 class ControlFont {
 public:
     ControlFont();
     ~ControlFont();
     void Choose(UiLanguage language);
-    HFONT font;
+    HFONT Font() const;
 
 private:
     ControlFont(const ControlFont&);
     ControlFont& operator=(const ControlFont&);
     void Release();
+    HFONT made;
 };

@@ -20,6 +20,7 @@ LmWCButtonWithFont popupToggle(IDC_POPUP_TOGGLE);
 
 HWND popupWindow = NULL;
 bool popupVisible = false;
+// The five text controls' font, chosen at creation for the UI language.
 ControlFont controlFont;
 
 const wchar_t mainWindowClassName[] = L"Pindle";
@@ -132,7 +133,7 @@ LRESULT OnCreate(HWND window, WPARAM, LPARAM lParam)
     keywordButton.Create(window, texts.keywordButton.c_str(), 215, 50, 64, 20, child | WS_TABSTOP, 0);
     controlFont.Choose(texts.language);
     for (HWND control : {templateLabel.hwnd, templateEdit.hwnd, confirmCheck.hwnd, saveButton.hwnd, keywordButton.hwnd})
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont.font), 0);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(controlFont.Font()), 0);
 
     popupToggle.font = CreateToggleFont();
     RECT client;
