@@ -2,6 +2,8 @@
 
 #include "Dpi.h"
 
+#include <cstring>
+
 namespace {
 
 HFONT StockGuiFont()
@@ -9,21 +11,45 @@ HFONT StockGuiFont()
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-}  // namespace
+bool ChineseOrKorean(UINT ansiCodePage)
+{
+    return ansiCodePage == 936 || ansiCodePage == 949 || ansiCodePage == 950;
+}
 
-LOGFONTW ControlLogFont(UINT dpi)
+LOGFONTW StockLogFont()
 {
     LOGFONTW logFont = {};
     GetObjectW(StockGuiFont(), sizeof logFont, &logFont);
-    logFont.lfHeight = MulDiv(logFont.lfHeight, int(dpi), int(SystemDpi()));
     return logFont;
 }
 
-HFONT CreateControlFont(UINT dpi)
+}  // namespace
+
+LOGFONTW ControlFontFor(const LOGFONTW& guiFont, UiLanguage language, UINT ansiCodePage)
 {
-    if (dpi == SystemDpi())
+    LOGFONTW chosen = guiFont;
+    if (language != UiLanguage::English || !ChineseOrKorean(ansiCodePage))
+        return chosen;
+    chosen.lfHeight = MulDiv(guiFont.lfHeight, 8, 9);
+    chosen.lfCharSet = DEFAULT_CHARSET;
+    std::memset(chosen.lfFaceName, 0, sizeof chosen.lfFaceName);
+    std::memcpy(chosen.lfFaceName, L"Tahoma", sizeof L"Tahoma");
+    return chosen;
+}
+
+LOGFONTW ControlLogFont(UINT dpi, UiLanguage language)
+{
+    LOGFONTW logFont = StockLogFont();
+    logFont.lfHeight = MulDiv(logFont.lfHeight, int(dpi), int(SystemDpi()));
+    return ControlFontFor(logFont, language, GetACP());
+}
+
+HFONT CreateControlFont(UINT dpi, UiLanguage language)
+{
+    const LOGFONTW stock = StockLogFont();
+    const LOGFONTW logFont = ControlLogFont(dpi, language);
+    if (std::memcmp(&logFont, &stock, sizeof logFont) == 0)
         return StockGuiFont();
-    const LOGFONTW logFont = ControlLogFont(dpi);
     HFONT font = CreateFontIndirectW(&logFont);
     return font != NULL ? font : StockGuiFont();
 }
@@ -34,18 +60,23 @@ HFONT CreateToggleFont(UINT dpi)
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, L"Webdings");
 }
 
-ControlFont::ControlFont() : font(StockGuiFont())
+ControlFont::ControlFont() : font(NULL)
 {
 }
 
 ControlFont::~ControlFont()
 {
-    Replace(StockGuiFont());
+    Replace(NULL);
 }
 
 void ControlFont::Replace(HFONT next)
 {
-    if (font != next && font != StockGuiFont())
+    if (font != NULL && font != next && font != StockGuiFont())
         DeleteObject(font);
     font = next;
+}
+
+HFONT ControlFont::Font() const
+{
+    return font != NULL ? font : StockGuiFont();
 }

@@ -58,9 +58,9 @@ void MoveTo(const LmWndCtrl& control, const Place& place)
 
 // The five controls that share the GUI font get the one for dpi; then the
 // font they drew in before is deleted.
-void GiveSharedFont(UINT dpi)
+void GiveSharedFont(UINT dpi, UiLanguage language)
 {
-    HFONT font = CreateControlFont(dpi);
+    HFONT font = CreateControlFont(dpi, language);
     const LmWndCtrl* shared[] = {&templateLabel, &templateEdit, &confirmCheck, &saveButton, &keywordButton};
     for (const LmWndCtrl* control : shared)
         SendMessageW(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -71,7 +71,7 @@ void GiveSharedFont(UINT dpi)
 void GiveToggleFont(UINT dpi)
 {
     HFONT font = CreateToggleFont(dpi);
-    HGDIOBJ shown = font != NULL ? static_cast<HGDIOBJ>(font) : static_cast<HGDIOBJ>(controlFont.font);
+    HGDIOBJ shown = font != NULL ? static_cast<HGDIOBJ>(font) : static_cast<HGDIOBJ>(controlFont.Font());
     SendMessageW(popupToggle.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
     if (popupToggle.font != NULL)
         DeleteObject(popupToggle.font);
@@ -94,7 +94,7 @@ LRESULT OnDpiChanged(HWND window, WPARAM wParam, LPARAM lParam)
     MoveTo(popupToggle, TogglePlace(window, dpi));
     GetClientRect(popupToggle.hwnd, &popupToggle.toolInfo.rect);
     SendMessageW(popupToggle.toolTipHwnd, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&popupToggle.toolInfo));
-    GiveSharedFont(dpi);
+    GiveSharedFont(dpi, TextsOf(window).language);
     GiveToggleFont(dpi);
     return 0;
 }
@@ -181,7 +181,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_DPICHANGED:
         return OnDpiChanged(window, wParam, lParam);
     case WM_NCDESTROY:
-        controlFont.Replace(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+        controlFont.Replace(NULL);
         return DefWindowProcW(window, message, wParam, lParam);
     default:
         return DefWindowProcW(window, message, wParam, lParam);
@@ -221,9 +221,9 @@ LRESULT OnCreate(HWND window, WPARAM, LPARAM lParam)
     popupToggle.Create(window, L"2", place.x, place.y, place.width, place.height,
                        child | WS_TABSTOP | BS_PUSHLIKE | BS_AUTOCHECKBOX, WS_EX_STATICEDGE);
     popupToggle.AddToolTip(texts.toggleToolTip.c_str());
-    // At the system's DPI the controls keep the stock GUI font they were made with.
-    if (dpi != SystemDpi())
-        GiveSharedFont(dpi);
+    // The controls keep the stock GUI font they were made with where that is
+    // the font for this DPI and language.
+    GiveSharedFont(dpi, texts.language);
 
     ShowWindow(window, SW_SHOW);
     return 0;

@@ -41,7 +41,8 @@ DEFAULT_TEMPLATE = '<img src="%u" width="%w" height="%h" alt="[%a(%sbytes)]">'
 
 # The prefix the run is in (tests/e2e/run passes PINDLE_WINE_LOCALE): its ANSI
 # code page and the user's UI language, as the probe must find them.
-LOCALES = {"ja": (932, 0x411), "en": (1252, 0x409), "ja1252": (1252, 0x411)}
+LOCALES = {"ja": (932, 0x411), "en": (1252, 0x409), "ja1252": (1252, 0x411),
+           "zh_CN": (936, 0x804), "zh_TW": (950, 0x404), "ko_KR": (949, 0x412)}
 JAPANESE, ENGLISH = 0x411, 0x409
 
 
@@ -56,6 +57,10 @@ LOCALE = option(sys.argv[1:], "--locale", "ja")
 if LOCALE not in LOCALES:
     sys.exit("e2e: --locale must be one of %s, not %r" % (", ".join(LOCALES), LOCALE))
 CODE_PAGE, UI_LANGUAGE = LOCALES[LOCALE]
+# The program speaks Japanese to a Japanese UI and English to every other.
+PROGRAM_LANGUAGE = JAPANESE if UI_LANGUAGE == JAPANESE else ENGLISH
+# The system draws a box's OK button in the user's UI language.
+OK_BUTTON = {0x804: "确定", 0x404: "確定", 0x412: "확인"}.get(UI_LANGUAGE, "OK")
 CODEC = "cp%d" % CODE_PAGE
 # The groups to run, by their names below, or all (--groups).
 GROUPS = option(sys.argv[1:], "--groups", "all")
@@ -112,7 +117,7 @@ UI_TEXTS = {
                          "%W : width in CSS pixels (divided by the name's @2x, @3x)\n"
                          "%H : height in CSS pixels (likewise)\n%s : file size in bytes\n%% : %"),
     },
-}[UI_LANGUAGE]
+}[PROGRAM_LANGUAGE]
 COPIED_CAPTION = UI_TEXTS["copied caption"]
 OPEN_FAILURE = UI_TEXTS["open failure"]
 SAVED_TEXT = UI_TEXTS["saved"]
@@ -191,6 +196,56 @@ NAMES = {
         "MISSING_HELD": "effacé.png",
         "MISSING_WIDE": "消えた画像.png",
     },
+    # 乗 and 俓 end in the byte 0x5C, a backslash, in code page 936 (GBK);
+    # é is held there (A8 A6, a pinyin letter), ø is not.
+    936: {
+        "IMAGES": [
+            ("basn2c08.png", "pngsuite/basn2c08.png"),
+            ("乗俓图片.gif", "image-size/valid-gif-sample.gif"),
+            ("100%.jpg", "libjpeg-turbo/testorig.jpg"),
+            ("a%s.png", "libjpeg-turbo/testorig.png"),
+        ],
+        "WIDE_IMAGES": [
+            ("Bjørn.png", "libjpeg-turbo/monkey16.png", "Bj?rn.png"),
+            ("한국.png", "pngsuite/basn3p04.png", "??.png"),
+            ("smile😀.gif", "gif-suite/255-codes.gif", "smile??.gif"),
+            ("Ελλάδα.jpg", "libjpeg-turbo/testimgint.jpg", "Ελλ?δα.jpg"),
+            ("naïve résumé.png", "libjpeg-turbo/testorig.png", "na?ve résumé.png"),
+        ],
+        "LOOKALIKE": ("Bjorn.png", "pngsuite/basn0g16.png"),
+        "HELD_BYTES": {"乗俓图片.gif": b"\x81\\\x82\\\xcd\xbc\xc6\xac.gif"},
+        "WIDE_BATCH": ["乗俓图片.gif"],
+        "LATIN1_SHOWN": ["Bjørn.png", "naïve résumé.png"],
+        "CF_TEXT_ONLY": b"Bj?rn.png",
+        "FOLDER_LEVEL": "乗俓",
+        "MISSING_HELD": "消失的图片.png",
+        "MISSING_WIDE": "Bjørn-gone.png",
+    },
+    # No second byte of code page 949 is 0x5C; its Hangul are held, é and
+    # the simplified Chinese 图 are not.
+    949: {
+        "IMAGES": [
+            ("basn2c08.png", "pngsuite/basn2c08.png"),
+            ("사진 한국.gif", "image-size/valid-gif-sample.gif"),
+            ("100%.jpg", "libjpeg-turbo/testorig.jpg"),
+            ("a%s.png", "libjpeg-turbo/testorig.png"),
+        ],
+        "WIDE_IMAGES": [
+            ("café.png", "libjpeg-turbo/monkey16.png", "caf?.png"),
+            ("图片.png", "pngsuite/basn3p04.png", "?片.png"),
+            ("smile😀.gif", "gif-suite/255-codes.gif", "smile??.gif"),
+            ("Ελλάδα.jpg", "libjpeg-turbo/testimgint.jpg", "Ελλ?δα.jpg"),
+            ("naïve résumé.png", "libjpeg-turbo/testorig.png", "na?ve r?sum?.png"),
+        ],
+        "LOOKALIKE": ("cafe.png", "pngsuite/basn0g16.png"),
+        "HELD_BYTES": {"사진 한국.gif": b"\xbb\xe7\xc1\xf8 \xc7\xd1\xb1\xb9.gif"},
+        "WIDE_BATCH": ["사진 한국.gif"],
+        "LATIN1_SHOWN": ["café.png", "naïve résumé.png"],
+        "CF_TEXT_ONLY": b"caf?.png",
+        "FOLDER_LEVEL": "사진",
+        "MISSING_HELD": "지워진 사진.png",
+        "MISSING_WIDE": "café-gone.png",
+    },
 }[CODE_PAGE]
 IMAGES = NAMES["IMAGES"]
 WIDE_IMAGES = NAMES["WIDE_IMAGES"]
@@ -201,6 +256,8 @@ ANSI_NAMES = {name: ansi for name, _, ansi in WIDE_IMAGES}
 SAVED_TEMPLATE = {
     932: '<img src="%n" width="%w" height="%h" alt="%n（%sバイト）">',
     1252: '<img src="%n" width="%w" height="%h" alt="%n « %s octets »">',
+    936: '<img src="%n" width="%w" height="%h" alt="%n（%s字节）">',
+    949: '<img src="%n" width="%w" height="%h" alt="%n（%s바이트）">',
 }[CODE_PAGE]
 # The large drop: 10,000 files named NNNNN-NAME after these, in turn (held
 # names, one with '%', names the code page cannot hold), dropped in an order
@@ -232,6 +289,8 @@ TAG_LINES = {
     SAVED_TEMPLATE: {
         932: '<img src="{name}" width="{width}" height="{height}" alt="{name}（{size}バイト）">',
         1252: '<img src="{name}" width="{width}" height="{height}" alt="{name} « {size} octets »">',
+        936: '<img src="{name}" width="{width}" height="{height}" alt="{name}（{size}字节）">',
+        949: '<img src="{name}" width="{width}" height="{height}" alt="{name}（{size}바이트）">',
     }[CODE_PAGE],
     "long %n %wx%h": "long {name} {width}x{height}",
     "%n=%wx%h (%s) 100%%": "{name}={width}x{height} ({size}) 100%",
@@ -737,7 +796,7 @@ class Run:
             r.equal("box text (UTF-16)", box["wmessage"], message.decode(CODEC))
         r.equal("box icon", box["icon"], icon)
         r.equal("box owner", box["owner"], owner)
-        r.equal("box buttons", [button["text"] for button in box["buttons"]], ["OK"])
+        r.equal("box buttons", [button["text"] for button in box["buttons"]], [OK_BUTTON])
         return True
 
     def drop_and_expect_copy(self, names, target, template, confirm, owner, shot=None):
@@ -840,8 +899,8 @@ class Run:
             r.equal("popup title (UTF-16)", popup["wtext"], "Pindle")
             r.check("popup a Unicode window", popup["unicode"])
         screenshot("01-main-window", main["rect"])
-        if UI_LANGUAGE == ENGLISH:
-            screenshot("main-window-en", main["rect"])
+        if PROGRAM_LANGUAGE == ENGLISH:
+            screenshot("main-window-en" if CODE_PAGE == 1252 else "main-window-en-%d" % CODE_PAGE, main["rect"])
 
     def test_controls(self):
         r, app = self.results, self.app

@@ -96,10 +96,17 @@ INSTANTIATE_TEST_SUITE_P(HeaderTests, CommandLineRoad, testing::Values(
 // lead bytes there).
 RoadCase NameOfTheCodePage()
 {
-    if (InShiftJis())
-        return RoadCase{"Japanese name", {{"Quill.dat", SettingsBytes("%n:%w")}, {"表ソ.gif", GifBytes(20)}}, "@\\表ソ.gif", "表ソ.gif:300", ok};
-    return RoadCase{"name in code page 1252", {{"Quill.dat", SettingsBytes("%n:%w")}, {"\xE9t\xE9 \x80.gif", GifBytes(20)}},
-                    "@\\\xE9t\xE9 \x80.gif", "\xE9t\xE9 \x80.gif:300", ok};
+    const auto named = [](const char* title, const std::string& name) {
+        return RoadCase{title, {{"Quill.dat", SettingsBytes("%n:%w")}, {name, GifBytes(20)}}, "@\\" + name, name + ":300", ok};
+    };
+    // In GBK and Big5 second bytes of 5C, in 949 Hangul (사진).
+    return ForCodePage<RoadCase>({
+        {932, named("Japanese name", "表ソ.gif")},
+        {1252, named("name in code page 1252", "\xE9t\xE9 \x80.gif")},
+        {936, named("name in code page 936", "\x81\x5C\x82\x5C\xD5\xD5.gif")},
+        {950, named("name in code page 950", "\xA5\x5C\xB3\x5C.gif")},
+        {949, named("name in code page 949", "\xBB\xE7\xC1\xF8 \x81\x41.gif")},
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Keywords, CommandLineRoad, testing::Values(
@@ -136,13 +143,16 @@ INSTANTIATE_TEST_SUITE_P(SettingsFiles, CommandLineRoad, testing::Values(
     RoadCase{"long Quill.dat", {{"Quill.dat", SettingsBytes("%h", 1) + "%w%w%w"}, {"a.gif", GifBytes(20)}}, "@\\a.gif", "200", ok},
     RoadCase{"Quill.dat without a terminator", {{"Quill.dat", std::string(1024, 'x') + '\0'}, {"a.gif", GifBytes(20)}}, "@\\a.gif", std::string(1023, 'x'), ok}));
 
-// In 932 the folder's name ends in 表, whose second byte is 5C; in 1252 in
-// é (E9), a byte that would start a character in 932 and so hide the
-// backslash after it from a scan in the wrong code page.
+// In 932 the folder's name ends in 表, whose second byte is 5C, in GBK in
+// 乗 (81 5C), in Big5 in 功 (A5 5C); in 1252 in é (E9), a byte that would
+// start a character in 932 and so hide the backslash after it from a scan
+// in the wrong code page; in 949 in 갂 (81 41), whose second byte is a letter.
 TEST(CommandLineRoadSettings, FolderNamesWithTrailBytes5CStillFindQuillDat)
 {
     TempFolder folder;
-    std::string program = folder.Path(InShiftJis() ? "ソフト表" : "Soft\x83 caf\xE9");
+    std::string program = folder.Path(ForCodePage<std::string>({{932, "ソフト表"}, {1252, "Soft\x83 caf\xE9"},
+        {936, "\x82\x5C" "Soft\x81\x5C"}, {950, "\xB3\x5C" "Soft\xA5\x5C"}, {949, "\xBB\xE7 \x81\x41"}}));
+    ASSERT_FALSE(program.empty()) << "code page " << GetACP();
     CreateDirectoryA(program.c_str(), NULL);
     WriteBytes(program + "\\Quill.dat", fields);
     WriteBytes(program + "\\a.gif", GifBytes(20));

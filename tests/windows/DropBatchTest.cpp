@@ -1,5 +1,6 @@
 // Drops on the real main window and popup of this test program: the clipboard
 // text a batch leaves, the boxes it shows, and what it must leave alone.
+#include "PrefixLocale.h"
 #include "ProgramTexts.h"
 #include "TestSupport.h"
 #include "TestImages.h"
@@ -416,6 +417,47 @@ INSTANTIATE_TEST_SUITE_P(
                        "a.png 640x480 1234\r\nna\xEFve r\xE9sum\xE9.png 5x6 70\r\n",
                        L"a.png 640x480 1234\r\nna\u00EFve r\u00E9sum\u00E9.png 5x6 70\r\n", false}})),
     [](const testing::TestParamInfo<WideBatchCase>& info) { return std::string(info.param.name); });
+
+// A folder and a file whose names end in characters whose second byte is 5C
+// (表ソ in 932, 乗俓 in GBK, 功許 in Big5; 949's 갂갃 end in letters) leave
+// %n the file name, whether the shell hands the drop over in ANSI or in
+// UTF-16: a scan that took one of those 5C bytes for a backslash, or a lead
+// byte of another code page for one of its own, would cut the name short.
+TEST_F(WideDropBatch, AFolderEndingInSecondBytes5CLeavesTheFileName)
+{
+    const struct {
+        UINT codePage;
+        std::string folderBytes;  // the folder's and the name's bytes in the code page
+        std::string nameBytes;
+    } names[] = {
+        {932, "Soft\x95\x5C\x83\x5C", "\x8E\xCA\x90\x5E\x95\x5C\x83\x5C.png"},
+        {936, "Soft\x81\x5C\x82\x5C", "\xD5\xD5\xC6\xAC\x81\x5C\x82\x5C.png"},
+        {950, "Soft\xA5\x5C\xB3\x5C", "\xB7\xD3\xA4\xF9\xA5\x5C\xB3\x5C.png"},
+        {949, "Soft\x81\x41\x81\x42", "\xBB\xE7\xC1\xF8\x81\x41\x81\x42.png"},
+        {1252, "Soft\xE9\x83", "\xE9t\xE9\xE9\x83.png"},
+    };
+    const std::wstring folderName = L"Soft" + TrailByteCharacters();
+    const std::wstring name = NameOfCodePage() + TrailByteCharacters() + L".png";
+    const std::wstring wideFolder = folder.WidePath(folderName);
+    ASSERT_TRUE(CreateDirectoryW(wideFolder.c_str(), NULL) || GetLastError() == ERROR_ALREADY_EXISTS);
+    WriteBytes(wideFolder + L"\\" + name, PngBytes(3, 5, 77));
+    bool known = false;
+    for (const auto& n : names) {
+        if (n.codePage != GetACP())
+            continue;
+        known = true;
+        ProcessDroppedFiles(windows->main, MakeDrop({folder.Path(n.folderBytes) + "\\" + n.nameBytes}), "%n %w %h",
+                            false, windows->texts);
+        EXPECT_EQ(ClipboardText(), n.nameBytes + " 3 5\r\n") << "ANSI drop";
+        EXPECT_EQ(ClipboardUnicodeText(), name + L" 3 5\r\n") << "ANSI drop";
+        SetClipboardText("before");
+        ProcessDroppedFiles(windows->main, MakeWideDrop({wideFolder + L"\\" + name}), "%n %w %h", false,
+                            windows->texts);
+        EXPECT_EQ(ClipboardText(), n.nameBytes + " 3 5\r\n") << "UTF-16 drop";
+        EXPECT_EQ(ClipboardUnicodeText(), name + L" 3 5\r\n") << "UTF-16 drop";
+    }
+    EXPECT_TRUE(known) << "code page " << GetACP();
+}
 
 TEST_F(WideDropBatch, ANameTheCodePageCannotHoldThatCannotBeOpenedIsWarnedInUtf16)
 {

@@ -115,12 +115,18 @@ TEST(MakeImageTag, SizesPastTwoGibibytes)
 }
 
 // In 1252 a byte that starts a character in 932 (83, E9) comes right before
-// a backslash: a scan in the wrong code page would pass over it.
+// a backslash: a scan in the wrong code page would pass over it. In 932 表
+// (95 5C) and ソ (83 5C), in GBK 乗 (81 5C) and 俓 (82 5C), in Big5 功
+// (A5 5C) and 許 (B3 5C) end in a byte that is a backslash alone; 949 has no
+// such character, and its 갂 (81 41) ends in a letter.
 TEST(MakeImageTag, NamesAreCutAtTheLastRealBackslash)
 {
     TempFolder folder;
-    const std::string name = InShiftJis() ? "表.png" : "\xE9t\xE9.png";  // 表 is 95 5C
-    std::string sub = folder.Path(InShiftJis() ? "ソフト" : "Soft\x83");  // ソ is 83 5C
+    const std::string name = ForCodePage<std::string>({{932, "表.png"}, {1252, "\xE9t\xE9.png"},
+        {936, "\x81\x5C.png"}, {950, "\xA5\x5C.png"}, {949, "\xBB\xE7\xC1\xF8.png"}});
+    std::string sub = folder.Path(ForCodePage<std::string>({{932, "ソフト"}, {1252, "Soft\x83"},
+        {936, "\x82\x5C" "Soft\x81\x5C"}, {950, "\xB3\x5C" "Soft\xA5\x5C"}, {949, "Soft\x81\x41"}}));
+    ASSERT_FALSE(name.empty()) << "code page " << GetACP();
     CreateDirectoryA(sub.c_str(), NULL);
     std::string path = sub + "\\" + name;
     WriteBytes(path, PngBytes(2, 3, 40));

@@ -20,11 +20,17 @@ struct LocaleFacts {
 
 const LANGID japanese = MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN);
 const LANGID english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+const LANGID simplifiedChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED);
+const LANGID traditionalChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL);
+const LANGID korean = MAKELANGID(LANG_KOREAN, SUBLANG_KOREAN);
 
 const LocaleFacts kLocales[] = {
     {"ja", 932, 932, japanese, japanese},
     {"en", 1252, 437, english, english},
     {"ja1252", 1252, 437, japanese, english},
+    {"zh_CN", 936, 936, simplifiedChinese, simplifiedChinese},
+    {"zh_TW", 950, 950, traditionalChinese, traditionalChinese},
+    {"ko_KR", 949, 949, korean, korean},
 };
 
 class PrefixLocale : public ::testing::Test {
@@ -46,7 +52,7 @@ TEST_F(PrefixLocale, AnsiCodePageIsTheSessions)
     EXPECT_EQ(GetOEMCP(), expected->oemCodePage);
     CPINFO info = {};
     ASSERT_TRUE(GetCPInfo(CP_ACP, &info));
-    EXPECT_EQ(info.MaxCharSize, expected->ansiCodePage == 932 ? 2u : 1u) << "double-byte only in 932";
+    EXPECT_EQ(info.MaxCharSize, expected->ansiCodePage == 1252 ? 1u : 2u) << "double-byte but in 1252";
 }
 
 TEST_F(PrefixLocale, UiLanguageIsTheSessions)
@@ -55,19 +61,30 @@ TEST_F(PrefixLocale, UiLanguageIsTheSessions)
     EXPECT_EQ(LANGIDFROMLCID(GetSystemDefaultLCID()), expected->systemLanguage);
 }
 
-// The code page reads a Shift-JIS 表 (95 5C) as two characters in 1252: the
-// second one is a backslash there.
+// The code page reads two bytes ending in 5C as one character of its own:
+// 表 (95 5C) in 932, 乗 (81 5C) in GBK, 功 (A5 5C) in Big5, while 1252 reads
+// 95 5C as two (the second a backslash). No character of 949 ends in 5C:
+// there 가 (B0 A1) stands for its double bytes.
 TEST_F(PrefixLocale, TheCodePageReadsBytesAsItsOwn)
 {
-    wchar_t wide[4] = {};
-    int length = MultiByteToWideChar(CP_ACP, 0, "\x95\x5C", 2, wide, 4);
-    if (expected->ansiCodePage == 932) {
-        EXPECT_EQ(length, 1);
-        EXPECT_EQ(wide[0], L'\u8868');
-    } else {
-        EXPECT_EQ(length, 2);
-        EXPECT_EQ(std::wstring(wide, 2), L"\u2022\\");
+    const struct {
+        UINT codePage;
+        const char* bytes;
+        std::wstring text;
+    } readings[] = {
+        {932, "\x95\x5C", L"\u8868"}, {1252, "\x95\x5C", L"\u2022\\"}, {936, "\x81\x5C", L"\u4E57"},
+        {950, "\xA5\x5C", L"\u529F"}, {949, "\xB0\xA1", L"\uAC00"},
+    };
+    bool known = false;
+    for (const auto& reading : readings) {
+        if (reading.codePage != expected->ansiCodePage)
+            continue;
+        known = true;
+        wchar_t wide[4] = {};
+        int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, reading.bytes, 2, wide, 4);
+        EXPECT_EQ(std::wstring(wide, length > 0 ? length : 0), reading.text) << "code page " << reading.codePage;
     }
+    EXPECT_TRUE(known) << "code page " << expected->ansiCodePage;
 }
 
 }  // namespace

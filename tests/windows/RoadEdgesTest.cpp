@@ -75,10 +75,16 @@ TEST_P(OwnName, ATrailByte5CInTheProgramsNameStillFindsItsFolder)
     EXPECT_EQ(ClipboardText(), "a.gif|300|200|20");
 }
 
-const std::vector<ProgramName> shiftJisNames = {{"", "表.exe"}, {"", "ソ表.exe"}};
-const std::vector<ProgramName> codePage1252Names = {{"Soft\x83", "\xE9t\xE9.exe"}, {"caf\xE9", "\x83\x80.exe"}};
-
-INSTANTIATE_TEST_SUITE_P(RoadEdges, OwnName, testing::ValuesIn(InShiftJis() ? shiftJisNames : codePage1252Names));
+// GBK's 乗 (81 5C) and 俓 (82 5C) and Big5's 功 (A5 5C) and 許 (B3 5C) end in
+// 5C as 表 and ソ do; 949 has no such character: there the folder and the
+// name end in 갂 (81 41) and 갃 (81 42), whose second bytes are letters.
+INSTANTIATE_TEST_SUITE_P(RoadEdges, OwnName, testing::ValuesIn(ForCodePage<std::vector<ProgramName>>({
+    {932, {{"", "表.exe"}, {"", "ソ表.exe"}}},
+    {1252, {{"Soft\x83", "\xE9t\xE9.exe"}, {"caf\xE9", "\x83\x80.exe"}}},
+    {936, {{"", "\x81\x5C.exe"}, {"", "\x82\x5C\x81\x5C.exe"}, {"\x81\x5C", "\x82\x5C.exe"}}},
+    {950, {{"", "\xA5\x5C.exe"}, {"", "\xB3\x5C\xA5\x5C.exe"}, {"\xA5\x5C", "\xB3\x5C.exe"}}},
+    {949, {{"\x81\x41", "\x81\x42.exe"}, {"\xBB\xE7\xC1\xF8", "\xC7\xD1\xB1\xB9.exe"}}},
+})));
 
 // SOI, then 65,536 APP0 segments of 65,535 bytes (each 65,537 with its
 // marker), so the chain crosses 2^32 before the baseline frame of 64 x 48

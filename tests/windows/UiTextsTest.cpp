@@ -1,6 +1,7 @@
 // The UI texts in both languages: which language a user's UI gets, the texts
 // the string tables hold, the tables found whatever the thread's locale, and
 // the English windows and boxes read back through the W calls.
+#include "PrefixLocale.h"
 #include "ProgramTexts.h"
 #include "TestImages.h"
 #include "TestSupport.h"
@@ -205,33 +206,94 @@ TEST_F(EnglishWindows, EveryWindowButTheTemplatesIsUnicodeAndShowsItsEnglishText
     EXPECT_FALSE(IsWindowUnicode(templateEdit.hwnd)) << "the template is the code page's bytes";
 }
 
-// Each English text fits its control at 96 DPI in this system's GUI font:
-// a check box gives its text the width after its 13-pixel box and a gap of
-// 4; a push button the width inside its edges and focus frame, 4 pixels a
-// side.
-TEST_F(EnglishWindows, EachTextFitsItsControlInTheGuiFont)
+// The rows a text inks, drawn at the top of a bitmap in font: the first and
+// one past the last (0 and 0 for none).
+struct InkRows {
+    int top;
+    int bottom;
+};
+
+InkRows InkOf(HDC screen, HFONT font, const std::wstring& text)
+{
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+    const int width = extent.cx + 4, height = metrics.tmHeight + 4;
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 0, 0, text.c_str(), int(text.size()));
+    InkRows rows = {0, 0};
+    bool found = false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+                if (!found)
+                    rows.top = y;
+                found = true;
+                rows.bottom = y + 1;
+                break;
+            }
+    SelectObject(dc, oldBitmap);
+    SelectObject(dc, oldFont);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return rows;
+}
+
+// Each English text fits its control at 96 DPI in the control's font, on
+// this system: a check box gives its text the width after its 13-pixel box
+// and a gap of 4; a push button the width inside its edges and focus frame,
+// 4 pixels a side, and the height inside its edges, 2 a side. A line of the
+// font fits each control's height but the label's (12 px, where Tahoma and
+// IPA Gothic give 13): there the part above the baseline must, so only a
+// descender's last row may go. The ink fits every one, and the template
+// box's the code page's own characters too.
+TEST_F(EnglishWindows, EachTextFitsItsControlInItsFont)
 {
     const struct {
         const char* name;
         const LmWndCtrl& control;
-        int taken;  // pixels of the control's width that are not the text's
+        int taken;        // pixels of the control's width that are not the text's
+        int takenHeight;  // the same of its height
     } controls[] = {
-        {"label", templateLabel, 0},
-        {"check box", confirmCheck, 13 + 4},
-        {"save", saveButton, 2 * 4},
-        {"keywords", keywordButton, 2 * 4},
+        {"label", templateLabel, 0, 0},
+        {"template", templateEdit, 0, 0},
+        {"check box", confirmCheck, 13 + 4, 0},
+        {"save", saveButton, 2 * 4, 2 * 2},
+        {"keywords", keywordButton, 2 * 4, 2 * 2},
     };
     HDC dc = GetDC(windows->main);
     for (const auto& c : controls) {
-        const std::wstring text = WideControlText(c.control.hwnd);
-        HGDIOBJ before = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(c.control.hwnd, WM_GETFONT, 0, 0)));
+        std::wstring text = WideControlText(c.control.hwnd);
+        if (&c.control == &templateEdit)
+            text += L" " + NameOfCodePage() + TrailByteCharacters();
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(c.control.hwnd, WM_GETFONT, 0, 0));
+        HGDIOBJ before = SelectObject(dc, font);
         SIZE extent = {0, 0};
         GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &extent);
+        TEXTMETRICW metrics;
+        GetTextMetricsW(dc, &metrics);
         SelectObject(dc, before);
+        const InkRows ink = InkOf(dc, font, text);
         RECT client;
         GetClientRect(c.control.hwnd, &client);
-        EXPECT_LE(extent.cx + c.taken, client.right) << c.name << " (" << extent.cx << " px of text)";
-        std::printf("%s: \"%ls\" %ld px of text in %ld px\n", c.name, text.c_str(), extent.cx, client.right);
+        if (&c.control != &templateEdit)
+            EXPECT_LE(extent.cx + c.taken, client.right) << c.name << " (" << extent.cx << " px of text)";
+        EXPECT_LE(ink.bottom - ink.top + c.takenHeight, client.bottom) << c.name << " (ink rows " << ink.top << " to "
+                                                                      << ink.bottom << ")";
+        if (&c.control == &templateLabel)
+            EXPECT_LE(metrics.tmAscent, client.bottom) << c.name << " (ascent)";
+        else
+            EXPECT_LE(metrics.tmHeight + c.takenHeight, client.bottom) << c.name << " (a line)";
+        std::printf("%s: \"%ls\" %ld x %ld px (ink rows %d to %d, cell %ld) in %ld x %ld px\n", c.name, text.c_str(),
+                    extent.cx, extent.cy, ink.top, ink.bottom, metrics.tmHeight, client.right, client.bottom);
     }
     ReleaseDC(windows->main, dc);
 }
