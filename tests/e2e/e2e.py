@@ -842,7 +842,8 @@ class Run:
         inside its edges and focus frame, 4 a side, and a text's height is
         its line's. Where the 96-DPI layout itself cuts a text (the Japanese
         check box, the toggle's glyph, 21 pixels wide in its 20), it may be
-        cut as much times DPI/96, and a pixel more for the font's rounding."""
+        cut as much times DPI/96, and a pixel more for the font's rounding;
+        a line's height may grow by that pixel at any other DPI."""
         r = self.results
         rows = [("label", "template_label", 0), ("check box", "confirm_check", 13 + 4),
                 ("save", "save_button", 2 * 4), ("keywords", "keyword_button", 2 * 4),
@@ -861,6 +862,11 @@ class Run:
             for axis, label, margin in ((0, "width", taken), (1, "height", 0)):
                 cut_at_96 = measured["at96"][axis] + margin - size_at_96[axis]
                 allowed = 0 if cut_at_96 <= 0 else scaled(cut_at_96) + (DPI != 96)
+                # A line's height is its ascent and descent, each rounded up
+                # at the font's size: Tahoma's 13-pixel line at 96 DPI is 17
+                # at 120, not 16.25.
+                if axis == 1 and DPI != 96:
+                    allowed += 1
                 cut = measured["extent"][axis] + scaled(margin) - size[axis]
                 r.check("%s: the text's %s fits as at 96 DPI" % (name, label), cut <= allowed,
                         "cut by %d px, by %d at 96 DPI" % (cut, cut_at_96))
