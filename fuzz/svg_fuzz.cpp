@@ -12,7 +12,7 @@
 // Bit 2 of the selector tells the reader to say the file is 7 bytes longer
 // than it is, so reads come back short.
 #include "tag/ImageProbe.h"
-#include "tag/SvgSize.h"
+#include "tag/svg/SvgSize.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Chromium gave each file in <img>, with -1 for a side it took from its
 // 300 x 150 default and for files it fired error on.
 #include "CountingFile.h"
-#include "tag/SvgSize.h"
+#include "tag/svg/SvgSize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,201 @@
+#include "XmlText.h"
+
+#include <cstring>
+
+bool IsXmlChar(long c)
+{
+    return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+bool IsNameStart(long c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+           (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c <= 0x2FF) || (c >= 0x370 && c <= 0x1FFF && c != 0x37E) ||
+           c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
+           (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(long c)
+{
+    return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+}
+
+long CharCode(const char* at, const char* end)
+{
+    bool hex = end - at > 1 && at[1] == 'x';
+    at += 1 + hex;
+    if (at >= end)
+        return -1;
+    long code = 0;
+    for (; at < end; ++at) {
+        char c = *at >= 'A' && *at <= 'Z' ? char(*at + 32) : *at;
+        int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return -1;
+        code = code * (hex ? 16 : 10) + digit;
+        if (code > 0x110000)
+            code = 0x110000;
+    }
+    return code;
+}
+
+char* PutUtf8(char* out, long c)
+{
+    if (c < 0x80) {
+        *out++ = char(c);
+        return out;
+    }
+    int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    *out++ = char((0xF00 >> tail) | (c >> (6 * tail)));
+    while (tail--)
+        *out++ = char(0x80 | ((c >> (6 * tail)) & 0x3F));
+    return out;
+}
+
+void TextBuffer::Add(const char* from, size_t count)
+{
+    size_t room = capacity - 1 - size;
+    if (count > room)
+        count = room, full = true;
+    std::memcpy(data + size, from, count);
+    size += count;
+    data[size] = 0;
+}
+
+void TextBuffer::Add(const char* text) { Add(text, std::strlen(text)); }
+
+void TextBuffer::AddUtf8(long c)
+{
+    char bytes[4];
+    Add(bytes, PutUtf8(bytes, c) - bytes);
+}
+
+bool TextBuffer::Is(const char* text) const { return !full && std::strcmp(data, text) == 0; }
+
+namespace {
+
+constexpr unsigned short RunsOf(int c)
+{
+    bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                c == ':' || c == '-' || c == '.';
+    bool text = c >= 0x20 || blank;
+    bool value = c >= 0x20 && c != '&' && c != '<';
+    return (blank ? blankRun : 0) | (name ? nameRun : 0) | (text && c != '-' ? commentRun : 0) |
+           (text && c != '?' ? piRun : 0) | (text && c != '"' ? doubleQuotedRun : 0) |
+           (text && c != '\'' ? singleQuotedRun : 0) | (value && c != '"' ? doubleValueRun : 0) |
+           (value && c != '\'' ? singleValueRun : 0);
+}
+
+struct RunTable {
+    unsigned short runs[128];
+    constexpr RunTable() : runs()
+    {
+        for (int c = 0; c < 128; ++c)
+            runs[c] = RunsOf(c);
+    }
+};
+
+constexpr RunTable runTable;
+
+}  // namespace
+
+bool SvgBytes::Refill()
+{
+    if (ended)
+        return false;
+    size_t length = 0;
+    at = block.From(offset, length);
+    end = at + length;
+    offset += length;
+    ended = !at;
+    return !ended;
+}
+
+SvgText::SvgText(HeaderBlock& block) : bytes(block)
+{
+    int first = bytes.Next(), second = bytes.Next();
+    if (first == 0xFF && second == 0xFE)
+        unitBytes = 2;
+    else if (first == 0xFE && second == 0xFF)
+        unitBytes = 2, bigEndian = true;
+    else if (first == 0xEF && second == 0xBB && bytes.Next() != 0xBF)
+        broken = true;
+    else if (!(first == 0xEF && second == 0xBB))
+        pending[0] = first, pending[1] = second, pendingCount = 2;
+    next = Decode();
+}
+
+bool SvgText::EatWord(const char* word)
+{
+    while (*word)
+        if (!Eat((unsigned char)*word++))
+            return false;
+    return true;
+}
+
+size_t SvgText::TakeRun(AsciiRun run, TextBuffer* out)
+{
+    size_t count = 0;
+    while (next >= 0 && next < 0x80 && (runTable.runs[next] & run)) {
+        if (out)
+            out->Add(char(next));
+        ++count;
+        // The bytes after it, as they stand in the block, while they stay in
+        // the run: in UTF-8 an ASCII byte is its own character.
+        if (unitBytes == 1 && pendingCount == 0 && !broken) {
+            const unsigned char* from = bytes.at;
+            const unsigned char* at = from;
+            while (at != bytes.end && *at < 0x80 && (runTable.runs[*at] & run))
+                ++at;
+            if (out)
+                out->Add(reinterpret_cast<const char*>(from), at - from);
+            count += at - from;
+            bytes.at = at;
+        }
+        next = Decode();
+    }
+    taken += count;
+    return count;
+}
+
+long SvgText::Unit()
+{
+    if (unitBytes == 1)
+        return Byte();
+    int a = Byte(), b = Byte();
+    if (a < 0 || b < 0)
+        return a < 0 ? endOfText : -2;
+    return bigEndian ? (a << 8) | b : (b << 8) | a;
+}
+
+long SvgText::DecodeSlowly()
+{
+    if (broken)
+        return endOfText;
+    long c = Unit();
+    if (c == endOfText)
+        return c;
+    if (unitBytes == 2 && c >= 0xD800 && c <= 0xDBFF) {
+        long low = Unit();
+        c = low >= 0xDC00 && low <= 0xDFFF ? 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00) : -2;
+    } else if (unitBytes == 1 && c >= 0x80) {
+        int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        const long least[4] = {0, 0x80, 0x800, 0x10000};
+        c = tail == 0 || c > 0xF4 ? -2 : c & (0x3F >> tail);
+        for (int i = 0; i < tail && c >= 0; ++i) {
+            int b = Byte();
+            c = (b & 0xC0) == 0x80 ? (c << 6) | (b & 0x3F) : -2;
+        }
+        if (c >= 0 && c < least[tail])
+            c = -2;
+    }
+    if (!IsXmlChar(c)) {
+        broken = true;
+        return endOfText;
+    }
+    return c;
+}

@@ -1,0 +1,143 @@
+// XML text as the SVG reader sees it: the file's bytes decoded by the BOM's
+// encoding (UTF-8 without one), the XML character classes, character
+// references, and text kept in arrays the reader holds.
+#pragma once
+#include "tag/formats/HeaderBlock.h"
+
+#include <cstddef>
+#include <cstdint>
+
+const long endOfText = -1;
+
+bool IsXmlChar(long c);
+inline bool IsBlank(long c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsNameStart(long c);
+bool IsNameChar(long c);
+
+// "#65" or "#x41" in [at, end): the character's code (at most 0x110000),
+// or -1.
+long CharCode(const char* at, const char* end);
+
+// c as UTF-8 at out; returns the end.
+char* PutUtf8(char* out, long c);
+
+// Text in an array the reader holds, kept NUL-terminated: nothing is
+// allocated. What does not fit is dropped and sets full.
+class TextBuffer {
+public:
+    TextBuffer(char* data, size_t capacity) : data(data), capacity(capacity) { *data = 0; }
+
+    void Add(char c)
+    {
+        if (size + 1 < capacity)
+            data[size++] = c, data[size] = 0;
+        else
+            full = true;
+    }
+    void Add(const char* from, size_t count);
+    void Add(const char* text);
+    void AddUtf8(long c);
+    void CutTo(size_t length)
+    {
+        size = length;
+        data[size] = 0;
+        full = false;
+    }
+    bool Is(const char* text) const;
+
+    char* const data;
+    const size_t capacity;
+    size_t size = 0;
+    bool full = false;
+};
+
+// The ASCII characters a run of text may hold, one bit a class: a run is
+// taken byte by byte from the block, without decoding each.
+enum AsciiRun : unsigned short {
+    blankRun = 1,            // space, tab, LF, CR
+    nameRun = 2,             // name characters
+    commentRun = 4,          // XML characters but '-'
+    piRun = 8,               // XML characters but '?'
+    doubleQuotedRun = 16,    // XML characters but '"'
+    singleQuotedRun = 32,    // XML characters but '\''
+    doubleValueRun = 64,     // an attribute value's: XML characters but '"', '&', '<', tab, LF and CR
+    singleValueRun = 128,    // the same with '\''
+};
+
+// The file's bytes in order, through the probe's block: the next block is
+// read only when the one held is used up, so a file whose root start tag ends
+// in the first block costs no read beyond the probe's.
+class SvgBytes {
+public:
+    explicit SvgBytes(HeaderBlock& block) : block(block) {}
+
+    int Next()
+    {
+        if (at == end && !Refill())
+            return -1;
+        return *at++;
+    }
+    // The bytes held after the last one taken.
+    const unsigned char* at = nullptr;
+    const unsigned char* end = nullptr;
+
+private:
+    bool Refill();
+
+    HeaderBlock& block;
+    uint64_t offset = 0;  // of end in the file
+    bool ended = false;
+};
+
+// Characters decoded by the BOM's encoding (UTF-8 without one), with one of
+// lookahead. A byte sequence that does not decode to an XML character ends
+// the text as broken.
+class SvgText {
+public:
+    explicit SvgText(HeaderBlock& block);
+
+    long Peek() const { return next; }
+    long Take()
+    {
+        long c = next;
+        if (c != endOfText) {
+            ++taken;
+            next = Decode();
+        }
+        return c;
+    }
+    bool Eat(long c) { return next == c && Take() == c; }
+    // Takes word whole or fails: nothing else could follow where it is asked.
+    bool EatWord(const char* word);
+    bool SkipBlanks() { return TakeRun(blankRun, nullptr) > 0; }
+    // Takes the ASCII characters of the run's class that come next, adding
+    // them to out when given; returns how many.
+    size_t TakeRun(AsciiRun run, TextBuffer* out);
+    uint64_t Taken() const { return taken; }
+
+private:
+    int Byte()
+    {
+        if (pendingCount > 0)
+            return pending[2 - pendingCount--];
+        return bytes.Next();
+    }
+    long Decode()
+    {
+        if (unitBytes == 1 && !broken && pendingCount == 0 && bytes.at != bytes.end && *bytes.at < 0x80 &&
+            (*bytes.at >= 0x20 || IsBlank(*bytes.at)))
+            return *bytes.at++;
+        return DecodeSlowly();
+    }
+    long DecodeSlowly();
+    long Unit();
+
+    SvgBytes bytes;
+    int unitBytes = 1;
+    bool bigEndian = false;
+    bool broken = false;
+    int pending[2] = {0, 0};
+    int pendingCount = 0;
+    long next = endOfText;
+    uint64_t taken = 0;
+};
