@@ -230,8 +230,8 @@ private:
             // the UTF-8 it stands for.
             char* out = value;
             for (const char* at = value; *at && !entities.full; ++at) {
-                const char* end = std::strchr(at, ';');
-                if (at[0] != '&' || at[1] != '#' || !end) {
+                const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
+                if (!end) {
                     *out++ = *at;
                     continue;
                 }

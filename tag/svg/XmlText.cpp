@@ -101,6 +101,29 @@ struct RunTable {
 
 constexpr RunTable runTable;
 
+// Eight bytes at a time over the long runs (comments, PIs, quoted literals):
+// past every word of eight that holds no byte from 0x80 up, no control
+// character (tab, LF and CR stop it too, for the byte loop to take) and not
+// the run's stop character.
+const uint64_t ones = 0x0101010101010101u;
+const uint64_t highs = 0x8080808080808080u;
+
+uint64_t HasZeroByte(uint64_t word) { return (word - ones) & ~word & highs; }
+
+const unsigned char* SkipPlainWords(const unsigned char* at, const unsigned char* end, AsciiRun run)
+{
+    const uint64_t stop = ones * (unsigned char)(run == commentRun ? '-' : run == piRun ? '?'
+                                                 : run == doubleQuotedRun ? '"' : '\'');
+    while (end - at >= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        if ((word & highs) | ((word - ones * 0x20) & ~word & highs) | HasZeroByte(word ^ stop))
+            return at;
+        at += 8;
+    }
+    return at;
+}
+
 }  // namespace
 
 bool SvgBytes::Refill()
@@ -149,8 +172,13 @@ size_t SvgText::TakeRun(AsciiRun run, TextBuffer* out)
         if (unitBytes == 1 && pendingCount == 0 && !broken) {
             const unsigned char* from = bytes.at;
             const unsigned char* at = from;
-            while (at != bytes.end && *at < 0x80 && (runTable.runs[*at] & run))
+            for (;;) {
+                if (run & (commentRun | piRun | doubleQuotedRun | singleQuotedRun))
+                    at = SkipPlainWords(at, bytes.end, run);
+                if (at == bytes.end || *at >= 0x80 || !(runTable.runs[*at] & run))
+                    break;
                 ++at;
+            }
             if (out)
                 out->Add(reinterpret_cast<const char*>(from), at - from);
             count += at - from;
