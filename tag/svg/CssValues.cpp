@@ -223,24 +223,24 @@ bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
 const double ignored = -2;
 const double fontOrSystem = -1;
 
-// One word of [start, end), ASCII case aside, out of a table.
-template <size_t Count, size_t Length>
-int WordIn(const char (&words)[Count][Length], const char* start, const char* end)
+// Which word of a list [start, end) is, ASCII case aside, or -1: the list's
+// words each end in a NUL, the list in an empty one.
+int WordIn(const char* words, const char* start, const char* end)
 {
-    for (size_t i = 0; i < Count; ++i)
-        if (SameLetters(start, end - start, words[i]))
-            return int(i);
+    for (int i = 0; *words; ++i, words += std::strlen(words) + 1)
+        if (SameLetters(start, end - start, words))
+            return i;
     return -1;
 }
 
-const char cssWideKeywords[][8] = {"inherit", "initial", "unset"};
+const char cssWideKeywords[] = "inherit\0initial\0unset\0";
 
 // A font-size value in [start, end), trimmed: a keyword, a length or a
 // percentage of the parent's 16 px, none of them negative.
 double FontSizeValue(char* start, char* end)
 {
-    static const char keywords[][10] = {"xx-small", "x-small",  "small",     "medium", "large",
-                                        "x-large",  "xx-large", "xxx-large", "larger", "smaller"};
+    static const char keywords[] = "xx-small\0x-small\0small\0medium\0large\0x-large\0xx-large\0xxx-large\0larger\0"
+                                   "smaller\0";
     static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
     int keyword = WordIn(keywords, start, end);
     if (keyword >= 0)
@@ -298,7 +298,7 @@ bool IsIdentifier(const char* at, const char* end)
 // name a CSS-wide keyword or "default".
 bool IsFamilyList(char* at, char* end)
 {
-    static const char reserved[][8] = {"inherit", "initial", "unset", "default"};
+    static const char reserved[] = "inherit\0initial\0unset\0default\0";
     for (;;) {
         at = SkipBlanksTo(at, end);
         if (at == end)
@@ -337,7 +337,7 @@ bool IsFamilyList(char* at, char* end)
 // An angle in [start, end), in degrees.
 bool ReadAngle(const char* start, const char* end, double& degrees)
 {
-    static const char units[][5] = {"deg", "grad", "rad", "turn"};
+    static const char units[] = "deg\0grad\0rad\0turn\0";
     static const double unitDegrees[] = {1, 0.9, 57.29577951308232, 360};
     const char* at = start;
     if (!ReadNumber(at, degrees))
@@ -352,51 +352,43 @@ bool ReadAngle(const char* start, const char* end, double& degrees)
 // height after '/', then the family.
 double FontShorthandSize(char* start, char* end)
 {
-    static const char systemFonts[][14] = {"caption", "icon", "menu", "message-box", "small-caption", "status-bar"};
-    static const char stretches[][16] = {"ultra-condensed", "extra-condensed", "condensed",     "semi-condensed",
-                                         "semi-expanded",   "expanded",        "extra-expanded", "ultra-expanded"};
-    static const char weights[][8] = {"bold", "bolder", "lighter"};
+    static const char systemFonts[] = "caption\0icon\0menu\0message-box\0small-caption\0status-bar\0";
+    // normal; the styles, the variant, the weights, the stretches
+    static const char prefixes[] = "normal\0italic\0oblique\0small-caps\0bold\0bolder\0lighter\0ultra-condensed\0"
+                                   "extra-condensed\0condensed\0semi-condensed\0semi-expanded\0expanded\0"
+                                   "extra-expanded\0ultra-expanded\0";
+    static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8};
     if (WordIn(systemFonts, start, end) >= 0)
         return fontOrSystem;  // the system's font, whose size is the platform's
     if (WordIn(cssWideKeywords, start, end) >= 0)
         return 16;
-    bool style = false, variant = false, weight = false, stretch = false;
+    unsigned seen = 0;
     char* at = start;
     char* token = TokenEnd(at, end);
     for (int count = 0; count < 4; ++count, at = SkipBlanksTo(token, end), token = TokenEnd(at, end)) {
-        bool* seen = nullptr;
-        if (SameLetters(at, token - at, "normal"))
-            continue;
-        if (SameLetters(at, token - at, "italic") || SameLetters(at, token - at, "oblique")) {
-            seen = &style;
+        int prefix = WordIn(prefixes, at, token);
+        unsigned kind = prefix >= 0 ? kinds[prefix] : 4;
+        if (prefix == 2) {
+            // oblique and its angle, from -90 to 90 degrees
             char* angle = SkipBlanksTo(token, end);
             char* angleEnd = TokenEnd(angle, end);
             double degrees;
-            if (AsciiLower(*at) == 'o' && ReadAngle(angle, angleEnd, degrees)) {
+            if (ReadAngle(angle, angleEnd, degrees)) {
                 if (degrees < -90 || degrees > 90)
                     return ignored;
                 token = angleEnd;
             }
-        } else if (SameLetters(at, token - at, "small-caps")) {
-            seen = &variant;
-        } else if (WordIn(stretches, at, token) >= 0) {
-            seen = &stretch;
-        } else if (WordIn(weights, at, token) >= 0) {
-            seen = &weight;
-        } else if (token > at && !(AsciiLower(token[-1]) >= 'a' && AsciiLower(token[-1]) <= 'z') && token[-1] != '%' &&
-                   token[-1] != ')') {
-            // A number without a unit: a weight from 1 to 1000, or else the size.
+        } else if (prefix < 0) {
+            // A number without a unit is a weight from 1 to 1000; anything
+            // else is the size.
             const char* number = at;
             double value;
             if (!ReadNumber(number, value) || number != token || !(value >= 1 && value <= 1000))
                 break;
-            seen = &weight;
-        } else {
-            break;
         }
-        if (*seen)
+        if (seen & kind)
             return ignored;
-        *seen = true;
+        seen |= kind;
     }
     if (at == token || WordIn(cssWideKeywords, at, token) >= 0)
         return ignored;

@@ -77,21 +77,21 @@ bool TextBuffer::Is(const char* text) const { return !full && std::strcmp(data, 
 
 namespace {
 
-constexpr unsigned short RunsOf(int c)
+constexpr unsigned char RunsOf(int c)
 {
     bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
     bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                 c == ':' || c == '-' || c == '.';
     bool text = c >= 0x20 || blank;
     bool value = c >= 0x20 && c != '&' && c != '<';
-    return (blank ? blankRun : 0) | (name ? nameRun : 0) | (text && c != '-' ? commentRun : 0) |
+    return (unsigned char)((blank ? blankRun : 0) | (name ? nameRun : 0) | (text && c != '-' ? commentRun : 0) |
            (text && c != '?' ? piRun : 0) | (text && c != '"' ? doubleQuotedRun : 0) |
            (text && c != '\'' ? singleQuotedRun : 0) | (value && c != '"' ? doubleValueRun : 0) |
-           (value && c != '\'' ? singleValueRun : 0);
+           (value && c != '\'' ? singleValueRun : 0));
 }
 
 struct RunTable {
-    unsigned short runs[128];
+    unsigned char runs[128];
     constexpr RunTable() : runs()
     {
         for (int c = 0; c < 128; ++c)
@@ -100,29 +100,6 @@ struct RunTable {
 };
 
 constexpr RunTable runTable;
-
-// Eight bytes at a time over the long runs (comments, PIs, quoted literals):
-// past every word of eight that holds no byte from 0x80 up, no control
-// character (tab, LF and CR stop it too, for the byte loop to take) and not
-// the run's stop character.
-const uint64_t ones = 0x0101010101010101u;
-const uint64_t highs = 0x8080808080808080u;
-
-uint64_t HasZeroByte(uint64_t word) { return (word - ones) & ~word & highs; }
-
-const unsigned char* SkipPlainWords(const unsigned char* at, const unsigned char* end, AsciiRun run)
-{
-    const uint64_t stop = ones * (unsigned char)(run == commentRun ? '-' : run == piRun ? '?'
-                                                 : run == doubleQuotedRun ? '"' : '\'');
-    while (end - at >= 8) {
-        uint64_t word;
-        std::memcpy(&word, at, 8);
-        if ((word & highs) | ((word - ones * 0x20) & ~word & highs) | HasZeroByte(word ^ stop))
-            return at;
-        at += 8;
-    }
-    return at;
-}
 
 }  // namespace
 
@@ -172,13 +149,8 @@ size_t SvgText::TakeRun(AsciiRun run, TextBuffer* out)
         if (unitBytes == 1 && pendingCount == 0 && !broken) {
             const unsigned char* from = bytes.at;
             const unsigned char* at = from;
-            for (;;) {
-                if (run & (commentRun | piRun | doubleQuotedRun | singleQuotedRun))
-                    at = SkipPlainWords(at, bytes.end, run);
-                if (at == bytes.end || *at >= 0x80 || !(runTable.runs[*at] & run))
-                    break;
+            while (at != bytes.end && *at < 0x80 && (runTable.runs[*at] & run))
                 ++at;
-            }
             if (out)
                 out->Add(reinterpret_cast<const char*>(from), at - from);
             count += at - from;
@@ -188,6 +160,23 @@ size_t SvgText::TakeRun(AsciiRun run, TextBuffer* out)
     }
     taken += count;
     return count;
+}
+
+long SvgText::Take()
+{
+    long c = next;
+    if (c != endOfText) {
+        ++taken;
+        next = Decode();
+    }
+    return c;
+}
+
+int SvgText::Byte()
+{
+    if (pendingCount > 0)
+        return pending[2 - pendingCount--];
+    return bytes.Next();
 }
 
 long SvgText::Unit()
@@ -200,8 +189,12 @@ long SvgText::Unit()
     return bigEndian ? (a << 8) | b : (b << 8) | a;
 }
 
-long SvgText::DecodeSlowly()
+long SvgText::Decode()
 {
+    // ASCII in UTF-8 is its own character.
+    if (unitBytes == 1 && !broken && pendingCount == 0 && bytes.at != bytes.end && *bytes.at < 0x80 &&
+        (*bytes.at >= 0x20 || IsBlank(*bytes.at)))
+        return *bytes.at++;
     if (broken)
         return endOfText;
     long c = Unit();

@@ -53,7 +53,7 @@ public:
 
 // The ASCII characters a run of text may hold, one bit a class: a run is
 // taken byte by byte from the block, without decoding each.
-enum AsciiRun : unsigned short {
+enum AsciiRun : unsigned char {
     blankRun = 1,            // space, tab, LF, CR
     nameRun = 2,             // name characters
     commentRun = 4,          // XML characters but '-'
@@ -97,15 +97,7 @@ public:
     explicit SvgText(HeaderBlock& block);
 
     long Peek() const { return next; }
-    long Take()
-    {
-        long c = next;
-        if (c != endOfText) {
-            ++taken;
-            next = Decode();
-        }
-        return c;
-    }
+    long Take();
     bool Eat(long c) { return next == c && Take() == c; }
     // Takes word whole or fails: nothing else could follow where it is asked.
     bool EatWord(const char* word);
@@ -116,20 +108,8 @@ public:
     uint64_t Taken() const { return taken; }
 
 private:
-    int Byte()
-    {
-        if (pendingCount > 0)
-            return pending[2 - pendingCount--];
-        return bytes.Next();
-    }
-    long Decode()
-    {
-        if (unitBytes == 1 && !broken && pendingCount == 0 && bytes.at != bytes.end && *bytes.at < 0x80 &&
-            (*bytes.at >= 0x20 || IsBlank(*bytes.at)))
-            return *bytes.at++;
-        return DecodeSlowly();
-    }
-    long DecodeSlowly();
+    int Byte();
+    long Decode();
     long Unit();
 
     SvgBytes bytes;
