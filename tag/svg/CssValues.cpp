@@ -390,7 +390,11 @@ double FontShorthandSize(char* start, char* end)
             return ignored;
         seen |= kind;
     }
-    if (at == token || WordIn(cssWideKeywords, at, token) >= 0)
+    // The shorthand's size takes a unit, whatever font-size takes, 0 aside.
+    const char* number = at;
+    double value;
+    if (at == token || WordIn(cssWideKeywords, at, token) >= 0 ||
+        (ReadNumber(number, value) && number == token && value != 0))
         return ignored;
     double size = FontSizeValue(at, token);
     if (size == ignored)

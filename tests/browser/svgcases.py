@@ -156,6 +156,8 @@ def cases():
                          ("font-style-twice", "font: italic italic 20px serif"),
                          ("font-slash-spaced", "font: bold 20px / 1.2 serif"),
                          ("font-no-family", "font: 20px"), ("font-no-size", "font: bold serif"),
+                         ("font-unitless", "font: 20 serif"), ("font-unitless-past-weights", "font: 1500 serif"),
+                         ("font-zero", "font: 0 serif"),
                          ("font-larger", "font: larger serif"), ("font-smaller", "font: smaller serif"),
                          ("font-percent", "font: 150% serif"), ("font-em", "font: 2em serif"),
                          ("font-keyword", "font: xx-small serif"), ("font-calc", "font: calc(10px + 10px) serif"),
