@@ -76,11 +76,22 @@ bool StartsWith(const char* at, const char* word)
     return true;
 }
 
-// The absolute units and their px factors; the units whose size the font
-// decides. Word tables are arrays of chars, which need no relocations.
-const char absoluteUnits[][3] = {"", "px", "in", "cm", "mm", "q", "pt", "pc"};
+// Which word of a list [start, end) is, ASCII case aside, or -1: the list's
+// words each end in a NUL, the list in an empty one. One packed string a
+// list: no padding and no pointer to relocate.
+int WordIn(const char* words, const char* start, const char* end)
+{
+    for (int i = 0; *words; ++i, words += std::strlen(words) + 1)
+        if (SameLetters(start, end - start, words))
+            return i;
+    return -1;
+}
+
+// The absolute units (after the plain number) and their px factors; the
+// units whose size the font decides.
+const char absoluteUnits[] = "px\0in\0cm\0mm\0q\0pt\0pc\0";
 const double absolutePx[] = {1, 1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
-const char fontUnits[][5] = {"ex", "ch", "lh", "rlh", "cap", "ic", "rex", "rch", "rcap", "ric"};
+const char fontUnits[] = "ex\0ch\0lh\0rlh\0cap\0ic\0rex\0rch\0rcap\0ric\0";
 
 // vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
 // an image has no viewport of its own, so they are 0.
@@ -92,11 +103,7 @@ bool IsViewportUnit(const char* at, const char* end)
         if (rest == end || AsciiLower(*rest++) != 'v')
             return false;
     }
-    static const char units[][4] = {"w", "h", "i", "b", "min", "max"};
-    for (const char* unit : units)
-        if (SameLetters(rest, end - rest, unit))
-            return true;
-    return false;
+    return WordIn("w\0h\0i\0b\0min\0max\0", rest, end) >= 0;
 }
 
 // A number and the unit letters right after it, as a length or a plain number
@@ -120,22 +127,19 @@ bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain
     size_t letters = end - at;
     const char* unit = at;
     at = end;
-    for (int i = 0; i < 8; ++i) {
-        if (SameLetters(unit, letters, absoluteUnits[i])) {
-            plain = i == 0;
-            length = {Length::known, value * absolutePx[i]};
-            return true;
-        }
+    int absolute = letters ? WordIn(absoluteUnits, unit, end) + 1 : 0;
+    if (absolute > 0 || !letters) {
+        plain = absolute == 0;
+        length = {Length::known, value * absolutePx[absolute]};
+        return true;
     }
-    if (SameLetters(unit, letters, "em") || SameLetters(unit, letters, "rem")) {
+    if (WordIn("em\0rem\0", unit, end) >= 0) {
         length = fontSize < 0 ? Length{Length::fontBound, 0} : Length{Length::known, value * fontSize};
         return true;
     }
-    for (const char* fontUnit : fontUnits) {
-        if (SameLetters(unit, letters, fontUnit)) {
-            length = {Length::fontBound, 0};
-            return true;
-        }
+    if (WordIn(fontUnits, unit, end) >= 0) {
+        length = {Length::fontBound, 0};
+        return true;
     }
     if (*unit == '%') {
         length = {Length::percent, value};
@@ -223,16 +227,6 @@ bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
 const double ignored = -2;
 const double fontOrSystem = -1;
 
-// Which word of a list [start, end) is, ASCII case aside, or -1: the list's
-// words each end in a NUL, the list in an empty one.
-int WordIn(const char* words, const char* start, const char* end)
-{
-    for (int i = 0; *words; ++i, words += std::strlen(words) + 1)
-        if (SameLetters(start, end - start, words))
-            return i;
-    return -1;
-}
-
 const char cssWideKeywords[] = "inherit\0initial\0unset\0";
 
 // A font-size value in [start, end), trimmed: a keyword, a length or a
@@ -271,6 +265,14 @@ char* SkipBlanksTo(char* at, char* end)
     while (at < end && IsCssBlank(*at))
         ++at;
     return at;
+}
+
+// The end of [start, end) without its trailing blanks.
+char* TrimmedEnd(char* start, char* end)
+{
+    while (end > start && IsCssBlank(end[-1]))
+        --end;
+    return end;
 }
 
 bool IsIdentifierStart(char c)
@@ -465,9 +467,7 @@ bool CutImportant(char* start, char*& end)
         end = nullptr;
         return false;
     }
-    end = bang - 1;
-    while (end > start && IsCssBlank(end[-1]))
-        --end;
+    end = TrimmedEnd(start, bang - 1);
     return true;
 }
 
@@ -528,9 +528,7 @@ double FontSizeOf(char* attribute, char* style)
     if (attribute) {
         char* end = attribute + std::strlen(attribute);
         char* start = SkipBlanksTo(attribute, end);
-        while (end > start && IsCssBlank(end[-1]))
-            --end;
-        double size = FontSizeValue(start, end);
+        double size = FontSizeValue(start, TrimmedEnd(start, end));
         fontSize = size == ignored ? 16 : size;
     }
     double normal = ignored, important = ignored;
@@ -540,16 +538,12 @@ double FontSizeOf(char* attribute, char* style)
         char* end = DeclarationEnd(at);
         char* colon = at + std::strcspn(at, ":");
         colon = colon < end ? colon : end;
-        char* nameEnd = colon;
-        at = SkipBlanksTo(at, nameEnd);
-        while (nameEnd > at && IsCssBlank(nameEnd[-1]))
-            --nameEnd;
+        at = SkipBlanksTo(at, colon);
+        char* nameEnd = TrimmedEnd(at, colon);
         bool fontSizeName = SameLetters(at, nameEnd - at, "font-size");
         if (colon < end && (fontSizeName || SameLetters(at, nameEnd - at, "font"))) {
             char* valueStart = SkipBlanksTo(colon + 1, end);
-            char* valueEnd = end;
-            while (valueEnd > valueStart && IsCssBlank(valueEnd[-1]))
-                --valueEnd;
+            char* valueEnd = TrimmedEnd(valueStart, end);
             bool isImportant = CutImportant(valueStart, valueEnd);
             double size = !valueEnd                               ? ignored
                           : valueEnd == valueStart                ? ignored

@@ -70,14 +70,15 @@ bool HasPrefix(const char* name, const char* colon, const char* prefix)
 // The unprefixed attributes that decide the size, each to its slot.
 SizeAttributes SizeAttributesOf(const RootTag& tag)
 {
-    static const char names[][20] = {"width", "height", "viewBox", "preserveAspectRatio", "font-size", "style"};
     SizeAttributes found;
     char** slots[] = {&found.width, &found.height, &found.viewBox, &found.preserveAspectRatio, &found.fontSize,
                       &found.style};
     for (size_t i = 0; i < tag.count; ++i) {
         const char* name = tag.Name(tag.attributes[i]);
-        for (int k = 0; k < 6; ++k)
-            if (*name == names[k][0] && std::strcmp(name, names[k]) == 0)
+        static const unsigned char lengths[] = {5, 6, 7, 19, 9, 5};
+        const char* known = "width\0height\0viewBox\0preserveAspectRatio\0font-size\0style";
+        for (int k = 0; k < 6; known += lengths[k++] + 1)
+            if (*name == *known && std::strcmp(name, known) == 0)
                 *slots[k] = tag.Value(tag.attributes[i]);
     }
     return found;
@@ -229,20 +230,22 @@ private:
             // Character references decode in place: none is shorter than
             // the UTF-8 it stands for.
             char* out = value;
-            for (const char* at = value; *at && !entities.full; ++at) {
-                const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
+            for (const char* at = value; !entities.full;) {
+                const char* reference = std::strstr(at, "&#");
+                const char* end = reference ? std::strchr(reference, ';') : nullptr;
+                size_t before = (end ? reference : at + std::strlen(at)) - at;
+                std::memmove(out, at, before);
+                out += before;
                 if (!end) {
-                    *out++ = *at;
-                    continue;
+                    entities.CutTo(out - entities.data);
+                    break;
                 }
-                long code = CharCode(at + 1, end);
+                long code = CharCode(reference + 1, end);
                 if (!IsXmlChar(code))
                     return false;
                 out = PutUtf8(out, code);
-                at = end;
+                at = end + 1;
             }
-            if (!entities.full)
-                entities.CutTo(out - entities.data);
         } else {
             // Its text is in another file, which is not read: a reference to
             // it stays "&", which no length or namespace takes.
@@ -419,9 +422,9 @@ private:
     // already decoded), references to other entities left as they stand.
     bool ExpandEntity(const char* name, TextBuffer& value)
     {
-        static const char predefined[][5] = {"lt", "gt", "amp", "apos", "quot"};
-        for (int i = 0; i < 5; ++i) {
-            if (std::strcmp(name, predefined[i]) == 0) {
+        const char* predefined = "lt\0gt\0amp\0apos\0quot";
+        for (int i = 0; i < 5; ++i, predefined += std::strlen(predefined) + 1) {
+            if (std::strcmp(name, predefined) == 0) {
                 value.Add("<>&'\""[i]);
                 return true;
             }
@@ -512,8 +515,10 @@ private:
             for (size_t j = 0; j < i; ++j) {
                 const Attribute& a = attributes[i];
                 const Attribute& b = attributes[j];
-                if ((a.space == b.space || (a.space && b.space && std::strcmp(a.space, b.space) == 0)) &&
-                    std::strcmp(tag.Name(a) + a.local, tag.Name(b) + b.local) == 0)
+                const char* local = tag.Name(a) + a.local;
+                const char* other = tag.Name(b) + b.local;
+                if (*local == *other && std::strcmp(local, other) == 0 &&
+                    (a.space == b.space || (a.space && b.space && std::strcmp(a.space, b.space) == 0)))
                     return false;
             }
         return true;

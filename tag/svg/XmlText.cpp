@@ -1,3 +1,4 @@
+#define SVG_TEXT_STEPS  // the character steps' own definitions, where they are not inline
 #include "XmlText.h"
 
 #include <cstring>
@@ -75,33 +76,6 @@ void TextBuffer::AddUtf8(long c)
 
 bool TextBuffer::Is(const char* text) const { return !full && std::strcmp(data, text) == 0; }
 
-namespace {
-
-constexpr unsigned char RunsOf(int c)
-{
-    bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-    bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                c == ':' || c == '-' || c == '.';
-    bool text = c >= 0x20 || blank;
-    bool value = c >= 0x20 && c != '&' && c != '<';
-    return (unsigned char)((blank ? blankRun : 0) | (name ? nameRun : 0) | (text && c != '-' ? commentRun : 0) |
-           (text && c != '?' ? piRun : 0) | (text && c != '"' ? doubleQuotedRun : 0) |
-           (text && c != '\'' ? singleQuotedRun : 0) | (value && c != '"' ? doubleValueRun : 0) |
-           (value && c != '\'' ? singleValueRun : 0));
-}
-
-struct RunTable {
-    unsigned char runs[128];
-    constexpr RunTable() : runs()
-    {
-        for (int c = 0; c < 128; ++c)
-            runs[c] = RunsOf(c);
-    }
-};
-
-constexpr RunTable runTable;
-
-}  // namespace
 
 bool SvgBytes::Refill()
 {
@@ -115,6 +89,10 @@ bool SvgBytes::Refill()
     return !ended;
 }
 
+const AsciiRunTable asciiRuns;
+
+void SvgText::Ready() { plain = unitBytes == 1 && pendingCount == 0 && !broken; }
+
 SvgText::SvgText(HeaderBlock& block) : bytes(block)
 {
     int first = bytes.Next(), second = bytes.Next();
@@ -126,6 +104,7 @@ SvgText::SvgText(HeaderBlock& block) : bytes(block)
         broken = true;
     else if (!(first == 0xEF && second == 0xBB))
         pending[0] = first, pending[1] = second, pendingCount = 2;
+    Ready();
     next = Decode();
 }
 
@@ -137,45 +116,13 @@ bool SvgText::EatWord(const char* word)
     return true;
 }
 
-size_t SvgText::TakeRun(AsciiRun run, TextBuffer* out)
-{
-    size_t count = 0;
-    while (next >= 0 && next < 0x80 && (runTable.runs[next] & run)) {
-        if (out)
-            out->Add(char(next));
-        ++count;
-        // The bytes after it, as they stand in the block, while they stay in
-        // the run: in UTF-8 an ASCII byte is its own character.
-        if (unitBytes == 1 && pendingCount == 0 && !broken) {
-            const unsigned char* from = bytes.at;
-            const unsigned char* at = from;
-            while (at != bytes.end && *at < 0x80 && (runTable.runs[*at] & run))
-                ++at;
-            if (out)
-                out->Add(reinterpret_cast<const char*>(from), at - from);
-            count += at - from;
-            bytes.at = at;
-        }
-        next = Decode();
-    }
-    taken += count;
-    return count;
-}
-
-long SvgText::Take()
-{
-    long c = next;
-    if (c != endOfText) {
-        ++taken;
-        next = Decode();
-    }
-    return c;
-}
-
 int SvgText::Byte()
 {
-    if (pendingCount > 0)
-        return pending[2 - pendingCount--];
+    if (pendingCount > 0) {
+        int b = pending[2 - pendingCount--];
+        Ready();
+        return b;
+    }
     return bytes.Next();
 }
 
@@ -189,12 +136,8 @@ long SvgText::Unit()
     return bigEndian ? (a << 8) | b : (b << 8) | a;
 }
 
-long SvgText::Decode()
+long SvgText::DecodeOther()
 {
-    // ASCII in UTF-8 is its own character.
-    if (unitBytes == 1 && !broken && pendingCount == 0 && bytes.at != bytes.end && *bytes.at < 0x80 &&
-        (*bytes.at >= 0x20 || IsBlank(*bytes.at)))
-        return *bytes.at++;
     if (broken)
         return endOfText;
     long c = Unit();
@@ -215,7 +158,7 @@ long SvgText::Decode()
             c = -2;
     }
     if (!IsXmlChar(c)) {
-        broken = true;
+        broken = true, plain = false;
         return endOfText;
     }
     return c;

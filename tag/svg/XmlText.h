@@ -9,6 +9,7 @@
 
 const long endOfText = -1;
 
+
 bool IsXmlChar(long c);
 inline bool IsBlank(long c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsNameStart(long c);
@@ -64,6 +65,32 @@ enum AsciiRun : unsigned char {
     singleValueRun = 128,    // the same with '\''
 };
 
+constexpr unsigned char RunsOf(int c)
+{
+    bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                c == ':' || c == '-' || c == '.';
+    bool text = c >= 0x20 || blank;
+    bool value = c >= 0x20 && c != '&' && c != '<';
+    return (unsigned char)((blank ? blankRun : 0) | (name ? nameRun : 0) | (text && c != '-' ? commentRun : 0) |
+           (text && c != '?' ? piRun : 0) | (text && c != '"' ? doubleQuotedRun : 0) |
+           (text && c != '\'' ? singleQuotedRun : 0) | (value && c != '"' ? doubleValueRun : 0) |
+           (value && c != '\'' ? singleValueRun : 0));
+}
+
+// Each ASCII character's runs, made at compile time; none for a byte of 0x80
+// and above, so a scan needs no test of its own for them.
+struct AsciiRunTable {
+    unsigned char runs[256];
+    constexpr AsciiRunTable() : runs()
+    {
+        for (int c = 0; c < 128; ++c)
+            runs[c] = RunsOf(c);
+    }
+};
+
+extern const AsciiRunTable asciiRuns;
+
 // The file's bytes in order, through the probe's block: the next block is
 // read only when the one held is used up, so a file whose root start tag ends
 // in the first block costs no read beyond the probe's.
@@ -109,8 +136,11 @@ public:
 
 private:
     int Byte();
-    long Decode();
     long Unit();
+    long Decode();
+    long DecodeOther();
+
+    void Ready();
 
     SvgBytes bytes;
     int unitBytes = 1;
@@ -118,6 +148,60 @@ private:
     bool broken = false;
     int pending[2] = {0, 0};
     int pendingCount = 0;
+    bool plain = false;  // UTF-8, nothing pending, not broken: runs are taken from the block as they stand
     long next = endOfText;
     uint64_t taken = 0;
 };
+
+// The character steps: inline in each caller where the reader is built for
+// speed, once in XmlText.cpp where it is built for size.
+#if !defined(__OPTIMIZE_SIZE__) || defined(SVG_TEXT_STEPS)
+#ifdef __OPTIMIZE_SIZE__
+#define SVG_TEXT_STEP
+#else
+#define SVG_TEXT_STEP inline
+#endif
+
+SVG_TEXT_STEP long SvgText::Take()
+{
+    long c = next;
+    if (c != endOfText) {
+        ++taken;
+        next = Decode();
+    }
+    return c;
+}
+
+SVG_TEXT_STEP size_t SvgText::TakeRun(AsciiRun run, TextBuffer* out)
+{
+    size_t count = 0;
+    while ((unsigned long)next < 0x100 && (asciiRuns.runs[next] & run)) {
+        if (out)
+            out->Add(char(next));
+        ++count;
+        // The bytes after it, as they stand in the block, while they
+        // stay in the run: in UTF-8 an ASCII byte is its own character.
+        if (plain) {
+            const unsigned char* from = bytes.at;
+            const unsigned char* at = from;
+            while (at != bytes.end && (asciiRuns.runs[*at] & run))
+                ++at;
+            if (out)
+                out->Add(reinterpret_cast<const char*>(from), at - from);
+            count += at - from;
+            bytes.at = at;
+        }
+        next = Decode();
+    }
+    taken += count;
+    return count;
+}
+
+SVG_TEXT_STEP long SvgText::Decode()
+{
+    // ASCII in UTF-8 is its own character.
+    if (plain && bytes.at != bytes.end && (asciiRuns.runs[*bytes.at] & (commentRun | piRun)))
+        return *bytes.at++;
+    return DecodeOther();
+}
+#endif
