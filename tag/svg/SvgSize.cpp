@@ -34,24 +34,21 @@ struct RootTag {
     char* Value(const Attribute& attribute) const { return text.data + attribute.value; }
 };
 
-// The value of the attribute named start followed by the first count
-// characters of rest, or null.
-char* Find(const RootTag& tag, const char* start, const char* rest = "", size_t count = 0)
+// The namespace bound to the prefix of name, the part before colon (the
+// default one without a colon), or null.
+const char* Binding(const RootTag& tag, const char* name, const char* colon)
 {
-    size_t length = std::strlen(start);
+    size_t length = colon ? colon - name : 0;
     for (size_t i = 0; i < tag.count; ++i) {
-        const char* name = tag.Name(tag.attributes[i]);
-        if (std::strncmp(name, start, length) == 0 && std::strncmp(name + length, rest, count) == 0 &&
-            !name[length + count])
+        const char* binding = tag.Name(tag.attributes[i]);
+        if (std::strncmp(binding, "xmlns", 5) != 0)
+            continue;
+        binding += 5;
+        if (colon ? *binding == ':' && std::strncmp(binding + 1, name, length) == 0 && !binding[1 + length]
+                  : !*binding)
             return tag.Value(tag.attributes[i]);
     }
     return nullptr;
-}
-
-// The namespace bound to the prefix of name, the part before colon.
-const char* Binding(const RootTag& tag, const char* name, const char* colon)
-{
-    return colon ? Find(tag, "xmlns:", name, colon - name) : Find(tag, "xmlns");
 }
 
 // At most one colon, and not at either end.
@@ -70,16 +67,17 @@ bool HasPrefix(const char* name, const char* colon, const char* prefix)
 // The unprefixed attributes that decide the size, each to its slot.
 SizeAttributes SizeAttributesOf(const RootTag& tag)
 {
+    static char* SizeAttributes::*const slots[] = {&SizeAttributes::width, &SizeAttributes::height,
+        &SizeAttributes::viewBox, &SizeAttributes::preserveAspectRatio, &SizeAttributes::fontSize,
+        &SizeAttributes::style};
     SizeAttributes found;
-    char** slots[] = {&found.width, &found.height, &found.viewBox, &found.preserveAspectRatio, &found.fontSize,
-                      &found.style};
     for (size_t i = 0; i < tag.count; ++i) {
         const char* name = tag.Name(tag.attributes[i]);
         static const unsigned char lengths[] = {5, 6, 7, 19, 9, 5};
         const char* known = "width\0height\0viewBox\0preserveAspectRatio\0font-size\0style";
         for (int k = 0; k < 6; known += lengths[k++] + 1)
             if (*name == *known && std::strcmp(name, known) == 0)
-                *slots[k] = tag.Value(tag.attributes[i]);
+                found.*slots[k] = tag.Value(tag.attributes[i]);
     }
     return found;
 }
@@ -230,22 +228,20 @@ private:
             // Character references decode in place: none is shorter than
             // the UTF-8 it stands for.
             char* out = value;
-            for (const char* at = value; !entities.full;) {
-                const char* reference = std::strstr(at, "&#");
-                const char* end = reference ? std::strchr(reference, ';') : nullptr;
-                size_t before = (end ? reference : at + std::strlen(at)) - at;
-                std::memmove(out, at, before);
-                out += before;
+            for (const char* at = value; *at && !entities.full; ++at) {
+                const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
                 if (!end) {
-                    entities.CutTo(out - entities.data);
-                    break;
+                    *out++ = *at;
+                    continue;
                 }
-                long code = CharCode(reference + 1, end);
+                long code = CharCode(at + 1, end);
                 if (!IsXmlChar(code))
                     return false;
                 out = PutUtf8(out, code);
-                at = end + 1;
+                at = end;
             }
+            if (!entities.full)
+                entities.CutTo(out - entities.data);
         } else {
             // Its text is in another file, which is not read: a reference to
             // it stays "&", which no length or namespace takes.
