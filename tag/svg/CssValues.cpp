@@ -222,32 +222,28 @@ bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
     }
 }
 
-// What a font-size value gives: px, fontOrSystem, or ignored (the
-// declaration does not count).
-const double ignored = -2;
-const double fontOrSystem = -1;
-
 const char cssWideKeywords[] = "inherit\0initial\0unset\0";
 
 // A font-size value in [start, end), trimmed: a keyword, a length or a
-// percentage of the parent's 16 px, none of them negative.
-double FontSizeValue(char* start, char* end)
+// percentage of the parent's 16 px, none of them negative. Gives its px in
+// size (-1 for one the font decides); false when the declaration does not
+// count. Flags rather than sentinel sizes: no constant to load for each.
+bool FontSizeValue(char* start, char* end, double& size)
 {
     static const char keywords[] = "xx-small\0x-small\0small\0medium\0large\0x-large\0xx-large\0xxx-large\0larger\0"
                                    "smaller\0";
     static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
     int keyword = WordIn(keywords, start, end);
-    if (keyword >= 0)
-        return keywordPx[keyword];
+    if (keyword >= 0) {
+        size = keywordPx[keyword];
+        return true;
+    }
     char after = *end;
     *end = 0;
     Length length = ParseLength(start, 16);
     *end = after;
-    if (length.kind == Length::fontBound)
-        return fontOrSystem;
-    if ((length.kind == Length::percent || length.kind == Length::known) && length.px >= 0)
-        return length.kind == Length::percent ? length.px * 16 / 100 : length.px;
-    return ignored;
+    size = length.kind == Length::fontBound ? -1 : length.kind == Length::percent ? length.px * 16 / 100 : length.px;
+    return length.kind == Length::fontBound || (length.kind != Length::none && length.px >= 0);
 }
 
 // The end of the token at at: up to a blank, '/', ',' or the end; a calc()
@@ -351,8 +347,8 @@ bool ReadAngle(const char* start, const char* end, double& degrees)
 
 // The font shorthand in [start, end), trimmed: up to four of style,
 // variant, weight and stretch (each once, or normal), the size, a line
-// height after '/', then the family.
-double FontShorthandSize(char* start, char* end)
+// height after '/', then the family. Gives its size as FontSizeValue does.
+bool FontShorthandSize(char* start, char* end, double& size)
 {
     static const char systemFonts[] = "caption\0icon\0menu\0message-box\0small-caption\0status-bar\0";
     // normal; the styles, the variant, the weights, the stretches
@@ -360,10 +356,10 @@ double FontShorthandSize(char* start, char* end)
                                    "extra-condensed\0condensed\0semi-condensed\0semi-expanded\0expanded\0"
                                    "extra-expanded\0ultra-expanded\0";
     static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8};
-    if (WordIn(systemFonts, start, end) >= 0)
-        return fontOrSystem;  // the system's font, whose size is the platform's
-    if (WordIn(cssWideKeywords, start, end) >= 0)
-        return 16;
+    bool system = WordIn(systemFonts, start, end) >= 0;
+    size = system ? -1 : 16;  // a system font's size is the platform's
+    if (system || WordIn(cssWideKeywords, start, end) >= 0)
+        return true;
     unsigned seen = 0;
     char* at = start;
     char* token = TokenEnd(at, end);
@@ -377,7 +373,7 @@ double FontShorthandSize(char* start, char* end)
             double degrees;
             if (ReadAngle(angle, angleEnd, degrees)) {
                 if (degrees < -90 || degrees > 90)
-                    return ignored;
+                    return false;
                 token = angleEnd;
             }
         } else if (prefix < 0) {
@@ -389,18 +385,15 @@ double FontShorthandSize(char* start, char* end)
                 break;
         }
         if (seen & kind)
-            return ignored;
+            return false;
         seen |= kind;
     }
     // The shorthand's size takes a unit, whatever font-size takes, 0 aside.
     const char* number = at;
     double value;
     if (at == token || WordIn(cssWideKeywords, at, token) >= 0 ||
-        (ReadNumber(number, value) && number == token && value != 0))
-        return ignored;
-    double size = FontSizeValue(at, token);
-    if (size == ignored)
-        return ignored;
+        (ReadNumber(number, value) && number == token && value != 0) || !FontSizeValue(at, token, size))
+        return false;
     at = SkipBlanksTo(token, end);
     if (at < end && *at == '/') {
         at = SkipBlanksTo(at + 1, end);
@@ -411,11 +404,11 @@ double FontShorthandSize(char* start, char* end)
             Length height = ParseLength(at, 16);
             *token = after;
             if (height.kind == Length::none || height.px < 0)
-                return ignored;
+                return false;
         }
         at = token;
     }
-    return IsFamilyList(at, end) ? size : ignored;
+    return IsFamilyList(at, end);
 }
 
 // Comments in a style attribute turned into blanks, in place; strings kept.
@@ -528,10 +521,12 @@ double FontSizeOf(char* attribute, char* style)
     if (attribute) {
         char* end = attribute + std::strlen(attribute);
         char* start = SkipBlanksTo(attribute, end);
-        double size = FontSizeValue(start, TrimmedEnd(start, end));
-        fontSize = size == ignored ? 16 : size;
+        double size;
+        if (FontSizeValue(start, TrimmedEnd(start, end), size))
+            fontSize = size;
     }
-    double normal = ignored, important = ignored;
+    double normal = fontSize, important = 0;
+    bool importantGiven = false;
     if (style)
         BlankComments(style);
     for (char* at = style; at && *at;) {
@@ -545,15 +540,17 @@ double FontSizeOf(char* attribute, char* style)
             char* valueStart = SkipBlanksTo(colon + 1, end);
             char* valueEnd = TrimmedEnd(valueStart, end);
             bool isImportant = CutImportant(valueStart, valueEnd);
-            double size = !valueEnd                               ? ignored
-                          : valueEnd == valueStart                ? ignored
-                          : !fontSizeName                         ? FontShorthandSize(valueStart, valueEnd)
-                          : WordIn(cssWideKeywords, valueStart, valueEnd) >= 0 ? 16
-                                                                  : FontSizeValue(valueStart, valueEnd);
-            if (size != ignored)
-                (isImportant ? important : normal) = size;
+            double size = 16;
+            bool counts = valueEnd && valueEnd != valueStart &&
+                          (!fontSizeName ? FontShorthandSize(valueStart, valueEnd, size)
+                                         : WordIn(cssWideKeywords, valueStart, valueEnd) >= 0 ||
+                                               FontSizeValue(valueStart, valueEnd, size));
+            if (counts && isImportant)
+                important = size, importantGiven = true;
+            else if (counts)
+                normal = size;
         }
         at = *end ? end + 1 : end;
     }
-    return important != ignored ? important : normal != ignored ? normal : fontSize;
+    return importantGiven ? important : normal;
 }
