@@ -222,7 +222,11 @@ bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
     }
 }
 
-const char cssWideKeywords[] = "inherit\0initial\0unset\0";
+// [start, end) is inherit, initial or unset: the parent's 16 px here.
+bool IsCssWideKeyword(const char* start, const char* end)
+{
+    return WordIn("inherit\0initial\0unset\0", start, end) >= 0;
+}
 
 // A font-size value in [start, end), trimmed: a keyword, a length or a
 // percentage of the parent's 16 px, none of them negative. Gives its px in
@@ -358,7 +362,7 @@ bool FontShorthandSize(char* start, char* end, double& size)
     static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8};
     bool system = WordIn(systemFonts, start, end) >= 0;
     size = system ? -1 : 16;  // a system font's size is the platform's
-    if (system || WordIn(cssWideKeywords, start, end) >= 0)
+    if (system || IsCssWideKeyword(start, end))
         return true;
     unsigned seen = 0;
     char* at = start;
@@ -372,7 +376,7 @@ bool FontShorthandSize(char* start, char* end, double& size)
             char* angleEnd = TokenEnd(angle, end);
             double degrees;
             if (ReadAngle(angle, angleEnd, degrees)) {
-                if (degrees < -90 || degrees > 90)
+                if (__builtin_fabs(degrees) > 90)
                     return false;
                 token = angleEnd;
             }
@@ -391,7 +395,7 @@ bool FontShorthandSize(char* start, char* end, double& size)
     // The shorthand's size takes a unit, whatever font-size takes, 0 aside.
     const char* number = at;
     double value;
-    if (at == token || WordIn(cssWideKeywords, at, token) >= 0 ||
+    if (at == token || IsCssWideKeyword(at, token) ||
         (ReadNumber(number, value) && number == token && value != 0) || !FontSizeValue(at, token, size))
         return false;
     at = SkipBlanksTo(token, end);
@@ -543,7 +547,7 @@ double FontSizeOf(char* attribute, char* style)
             double size = 16;
             bool counts = valueEnd && valueEnd != valueStart &&
                           (!fontSizeName ? FontShorthandSize(valueStart, valueEnd, size)
-                                         : WordIn(cssWideKeywords, valueStart, valueEnd) >= 0 ||
+                                         : IsCssWideKeyword(valueStart, valueEnd) ||
                                                FontSizeValue(valueStart, valueEnd, size));
             if (counts && isImportant)
                 important = size, importantGiven = true;

@@ -366,8 +366,11 @@ private:
             if (text.Eat('?')) {
                 if (!ReadWord())
                     return false;
+                // A target of xml in any case is reserved: the declaration's,
+                // in lower case (tested by letter: one word list fewer).
                 bool reserved = SameLetters(word.data, word.size, "xml");
-                if (reserved ? !word.Is("xml") || !first || !SkipDeclaration() : !SkipPiBody())
+                bool lower = word.data[0] == 'x' && word.data[1] == 'm' && word.data[2] == 'l';
+                if (reserved ? !lower || !first || !SkipDeclaration() : !SkipPiBody())
                     return false;
             } else if (text.Eat('!')) {
                 bool comment = text.Eat('-');
@@ -387,7 +390,8 @@ private:
     bool ReadReference(TextBuffer& value)
     {
         if (text.Eat('#')) {
-            char reference[16] = {'#'};
+            char reference[16];
+            reference[0] = '#';
             size_t length = 1;
             while (text.Peek() != ';' && text.Peek() < 0x80 && text.Peek() != endOfText && length < 16)
                 reference[length++] = char(text.Take());

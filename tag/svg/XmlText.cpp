@@ -9,19 +9,35 @@ bool IsXmlChar(long c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+namespace {
+
+// The name characters past ASCII as ranges of code points, U+10000 to
+// U+EFFFF aside: the first eleven may start a name, the last three only
+// follow. Ranges as data are a third of their tests as code.
+const unsigned short nameRanges[][2] = {{0xC0, 0xD6}, {0xD8, 0xF6}, {0xF8, 0x2FF}, {0x370, 0x37D}, {0x37F, 0x1FFF},
+    {0x200C, 0x200D}, {0x2070, 0x218F}, {0x2C00, 0x2FEF}, {0x3001, 0xD7FF}, {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD},
+    {0xB7, 0xB7}, {0x300, 0x36F}, {0x203F, 0x2040}};
+
+bool InNameRanges(long c, int count)
+{
+    if (c >= 0x10000)
+        return c <= 0xEFFFF;
+    for (int i = 0; i < count; ++i)
+        if (c >= nameRanges[i][0] && c <= nameRanges[i][1])
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool IsNameStart(long c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
-           (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c <= 0x2FF) || (c >= 0x370 && c <= 0x1FFF && c != 0x37E) ||
-           c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
-           (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0xEFFFF);
+    return c < 0x80 ? ((c | 32) >= 'a' && (c | 32) <= 'z') || c == '_' || c == ':' : InNameRanges(c, 11);
 }
 
 bool IsNameChar(long c)
 {
-    return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+    return c < 0x80 ? c >= 0 && (asciiRuns.runs[c] & nameRun) : InNameRanges(c, 14);
 }
 
 long CharCode(const char* at, const char* end)
