@@ -107,7 +107,7 @@ bool SvgBytes::Refill()
 
 const AsciiRunTable asciiRuns;
 
-void SvgText::Ready() { plain = unitBytes == 1 && pendingCount == 0 && !broken; }
+void SvgText::NotePlain() { plain = unitBytes == 1 && pendingCount == 0 && !broken; }
 
 SvgText::SvgText(HeaderBlock& block) : bytes(block)
 {
@@ -120,7 +120,7 @@ SvgText::SvgText(HeaderBlock& block) : bytes(block)
         broken = true;
     else if (!(first == 0xEF && second == 0xBB))
         pending[0] = first, pending[1] = second, pendingCount = 2;
-    Ready();
+    NotePlain();
     next = Decode();
 }
 
@@ -136,7 +136,7 @@ int SvgText::Byte()
 {
     if (pendingCount > 0) {
         int b = pending[2 - pendingCount--];
-        Ready();
+        NotePlain();
         return b;
     }
     return bytes.Next();

@@ -9,7 +9,6 @@
 
 const long endOfText = -1;
 
-
 bool IsXmlChar(long c);
 inline bool IsBlank(long c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsNameStart(long c);
@@ -140,7 +139,7 @@ private:
     long Decode();
     long DecodeOther();
 
-    void Ready();
+    void NotePlain();
 
     SvgBytes bytes;
     int unitBytes = 1;
