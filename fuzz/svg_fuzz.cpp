@@ -12,7 +12,7 @@
 // Bit 2 of the selector tells the reader to say the file is 7 bytes longer
 // than it is, so reads come back short.
 #include "tag/ImageProbe.h"
-#include "tag/SvgSize.h"
+#include "tag/svg/SvgSize.h"
 
 #include <cmath>
 #include <cstdint>
@@ -408,11 +408,32 @@ int32_t Round(double px)
     return int32_t((int64_t(std::floor(double(f) * 64)) + 32) / 64);
 }
 
+// viewBox: four numbers, each as long as it goes (so "2.5.5" is 2.5 and
+// .5), whitespace and at most one comma between, none needed.
+bool ViewBoxNumbers(const std::string& text, double numbers[4])
+{
+    static const std::regex number(numberPattern);
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; };
+    size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        while (at < text.size() && blank(text[at]))
+            ++at;
+        if (i > 0 && at < text.size() && text[at] == ',')
+            for (++at; at < text.size() && blank(text[at]);)
+                ++at;
+        std::smatch match;
+        if (!std::regex_search(text.begin() + at, text.end(), match, number, std::regex_constants::match_continuous))
+            return false;
+        numbers[i] = std::strtod(match[0].str().c_str(), nullptr);
+        at += match[0].length();
+    }
+    while (at < text.size() && blank(text[at]))
+        ++at;
+    return at == text.size();
+}
+
 ImageSize SizeOf(const std::string& width, const std::string& height, const std::string& viewBox, bool none)
 {
-    static const std::string separator = "([ \t\r\n\f]*,[ \t\r\n\f]*|[ \t\r\n\f]+)";
-    static const std::regex box("[ \t\r\n\f]*" + std::string(numberPattern) + separator + numberPattern + separator +
-                                numberPattern + separator + numberPattern + "[ \t\r\n\f]*");
     Side w = ParseSide(width), h = ParseSide(height);
     auto px = [](const Side& side) { return side.kind == 1 ? Round(side.px) : -1; };
     if (w.kind && h.kind)
@@ -421,11 +442,11 @@ ImageSize SizeOf(const std::string& width, const std::string& height, const std:
         return {-1, -1};
     if (none)
         return {-1, -1};
-    std::smatch match;
     float boxWidth = 0, boxHeight = 0;
-    if (std::regex_match(viewBox, match, box)) {
-        boxWidth = float(std::strtod(match[11].str().c_str(), nullptr));
-        boxHeight = float(std::strtod(match[16].str().c_str(), nullptr));
+    double numbers[4];
+    if (ViewBoxNumbers(viewBox, numbers)) {
+        boxWidth = float(numbers[2]);
+        boxHeight = float(numbers[3]);
     }
     if (!(boxWidth > 0 && boxHeight > 0))
         return w.kind ? ImageSize{px(w), -1} : ImageSize{-1, px(h)};

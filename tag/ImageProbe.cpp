@@ -1,6 +1,6 @@
 #include "ImageProbe.h"
 
-#include "SvgSize.h"
+#include "svg/SvgSize.h"
 #include "formats/AvifSize.h"
 #include "formats/BmpSize.h"
 #include "formats/GifSize.h"

@@ -91,8 +91,10 @@ inline Size JxlSize(const FileBytes& bytes)
         return JxlCodestream(stream);
     }
     std::vector<Box> boxes = Boxes(bytes, 12, noEnd, walkStepLimit + 1);  // ftyp, then a walk's worth
-    if (boxes.empty() || boxes[0].type != "ftyp" || boxes[0].end - boxes[0].dataAt < 4 ||
-        !bytes.Has(boxes[0].dataAt, 4) || bytes.Text(boxes[0].dataAt, 4) != "jxl ")
+    // The brand "jxl ", then a minor version of 0 or 1.
+    if (boxes.empty() || boxes[0].type != "ftyp" || boxes[0].end - boxes[0].dataAt < 8 ||
+        !bytes.Has(boxes[0].dataAt, 8) || bytes.Text(boxes[0].dataAt, 4) != "jxl " ||
+        bytes.Number(boxes[0].dataAt + 4, 4, false) > 1)
         return {};
     bool whole = false;
     uint64_t parts = 0;

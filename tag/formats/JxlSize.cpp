@@ -125,7 +125,7 @@ bool IsJxl(HeaderBlock& block)
 }
 
 // A bare codestream starts at 0; a container holds an ftyp box of brand
-// "jxl " right after its signature box, then the codestream in a jxlc box or
+// "jxl " and minor version 0 or 1 right after its signature box, then the codestream in a jxlc box or
 // in jxlp boxes, each led by its index: 0, 1, 2 and so on, the last one's
 // top bit set. The boxes are walked only until the headers are gathered. A
 // file that ends after the size header keeps it, though browsers wait for
@@ -141,8 +141,9 @@ ImageSize ReadJxlSize(HeaderBlock& block)
     IsoBox box;
     if (!ReadIsoBox(block, sizeof containerSignature, topLevelEnd, box) || !box.Is("ftyp"))
         return noImageSize;
-    const unsigned char* brand = box.end - box.dataAt >= 4 ? block.At(box.dataAt, 4) : nullptr;
-    if (!brand || std::memcmp(brand, "jxl ", 4) != 0)
+    // Browsers take minor versions 0 and 1 only.
+    const unsigned char* brand = box.end - box.dataAt >= 8 ? block.At(box.dataAt, 8) : nullptr;
+    if (!brand || std::memcmp(brand, "jxl ", 4) != 0 || BigEndian32(brand + 4) > 1)
         return noImageSize;
     uint64_t position = box.end;
     uint32_t parts = 0;

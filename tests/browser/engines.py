@@ -778,6 +778,37 @@ def svg_unitless_style_font_size(row, data, chromium, firefox):
             "Firefox ignores it (16 px)")
 
 
+def svg_viewbox_without_separators(row, data, chromium, firefox):
+    """viewBox numbers that a sign or a second point parts ("0-0", "2.5.5"):
+    Chromium reads each number as far as it goes, Firefox wants a blank or a
+    comma between them."""
+    root = svg_root(data) or {}
+    box = root.get("viewBox", "")
+    numbers = list(re.finditer(NUMBER, box))
+    adjacent = any(a.end() == b.start() for a, b in zip(numbers, numbers[1:]))
+    if not adjacent or not drawn(chromium) or not drawn(firefox):
+        return None
+    given = sides(root)
+    if len(given) != 1 or firefox != (side(chromium, "width") if given[0][0] == "width" else 300,
+                                      side(chromium, "height") if given[0][0] == "height" else 150):
+        return None
+    return (f'viewBox "{box}", its numbers parted by a sign or a point: Chromium takes the ratio, '
+            "Firefox drops the viewBox (its default for the other side)")
+
+
+SYSTEM_FONTS = ("caption", "icon", "menu", "message-box", "small-caption", "status-bar")
+
+
+def svg_system_font(row, data, chromium, firefox):
+    """The font shorthand naming a system font: each engine takes its
+    platform's size for it."""
+    root = svg_root(data) or {}
+    font = re.search(r"(?:^|;)\s*font\s*:\s*([a-z-]+)\s*(?:;|$)", root.get("style", ""), re.I)
+    if not font or font.group(1).lower() not in SYSTEM_FONTS or not drawn(chromium) or not drawn(firefox):
+        return None
+    return f"font: {font.group(1)}, a system font: each engine gives it its platform's size"
+
+
 def svg_huge_length(row, data, chromium, firefox):
     root = svg_root(data) or {}
     for name, value in sides(root):
@@ -847,7 +878,7 @@ CAUSES = [gif_frame_past_screen, gif_without_frame,
           ico_image_not_an_image, webp_header_only,
           avif_firefox_draws_none, avif_irot_not_essential, avif_sequence_track_size, jpeg_xl,
           svg_calc, svg_negative_length, svg_newer_viewport_units, svg_font_units, svg_unitless_style_font_size,
-          svg_huge_length,
+          svg_huge_length, svg_viewbox_without_separators, svg_system_font,
           svg_aspect_none_one_side, svg_entity_in_entity, svg_firefox_refuses_entity_or_default]
 
 

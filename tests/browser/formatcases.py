@@ -244,6 +244,12 @@ def jxl_cases(scratch):
     stream = [body for kind, body, _ in boxes if kind == b"jxlc"][0]
     cases += [
         ("jxl-no-ftyp", signature + box(b"jxlc", stream), "error", None),
+    ] + [
+        (f"jxl-ftyp-minor-{minor}", signature + box(b"ftyp", b"jxl " + struct.pack(">I", minor) + b"jxl ") +
+         box(b"jxlc", stream), "30x40" if minor <= 1 else "error", None)
+        for minor in (0, 1, 2, 3, 0x100, 0x1000000, 0xFFFFFFFF)
+    ] + [
+        ("jxl-ftyp-brand-alone", signature + box(b"ftyp", b"jxl ") + box(b"jxlc", stream), "error", None),
         ("jxl-jxlp-split-in-the-size-header",
          signature + ftyp + box(b"jxlp", b"\0\0\0\0" + stream[:3]) + box(b"jxlp", b"\x80\0\0\1" + stream[3:]), "30x40",
          None),

@@ -137,6 +137,41 @@ def cases():
     add("em-font-size-em.svg", svg('width="6em" height="60" font-size="2em"'))
     add("em-font-size-negative.svg", svg('width="6em" height="60" font-size="-20"'))
     add("em-font-size-style-unitless.svg", svg('width="6em" height="60" style="font-size:20"'))
+    # The root's font size through !important and the font shorthand
+    for label, style in [("important", "font-size: 20px !important"), ("important-tight", "font-size:20px!important"),
+                         ("important-spaced", "font-size: 20px ! important"),
+                         ("important-first", "font-size: 20px !important; font-size: 10px"),
+                         ("important-last", "font-size: 20px !important; font-size: 10px !important"),
+                         ("important-twice", "font-size: 20px !important !important"),
+                         ("important-other", "font-size: 20px !importantx"),
+                         ("important-comment", "font-size: 20px /* x */ !important"),
+                         ("inherit", "font-size: inherit"),
+                         ("font", "font: 20px serif"), ("font-line-height", "font: italic bold 20px/30px serif"),
+                         ("font-all", "font: italic small-caps bold condensed 20px/1.5 'DejaVu Sans', serif"),
+                         ("font-normals", "font: normal normal normal normal 20px serif"),
+                         ("font-five-normals", "font: normal normal normal normal normal 20px serif"),
+                         ("font-oblique", "font: oblique -10deg 20px serif"),
+                         ("font-oblique-past", "font: oblique 100deg 20px serif"),
+                         ("font-weight", "font: 1.5 20px serif"), ("font-weight-0", "font: 0 20px serif"),
+                         ("font-style-twice", "font: italic italic 20px serif"),
+                         ("font-slash-spaced", "font: bold 20px / 1.2 serif"),
+                         ("font-no-family", "font: 20px"), ("font-no-size", "font: bold serif"),
+                         ("font-unitless", "font: 20 serif"), ("font-unitless-past-weights", "font: 1500 serif"),
+                         ("font-zero", "font: 0 serif"),
+                         ("font-larger", "font: larger serif"), ("font-smaller", "font: smaller serif"),
+                         ("font-percent", "font: 150% serif"), ("font-em", "font: 2em serif"),
+                         ("font-keyword", "font: xx-small serif"), ("font-calc", "font: calc(10px + 10px) serif"),
+                         ("font-escapes", r"font: 20px -a, --b, _c, \61, a\ b"), ("font-open-string", "font: 20px 'a"),
+                         ("font-trailing-comma", "font: 20px serif,"), ("font-family-digit", "font: 20px 1abc"),
+                         ("font-family-default", "font: 20px serif, default"),
+                         ("font-important", "font: 20px serif !important; font-size: 10px"),
+                         ("font-then-size", "font: bold 20px serif; font-size: 10px"),
+                         ("font-inherit", "font: inherit")]:
+        add(f"em-{label}.svg", svg(f'width="6em" height="60" font-size="10" style="{style}"'))
+    add("em-font-attribute-important.svg", svg('width="6em" height="60" font-size="20px !important"'))
+    for system in ("caption", "icon", "menu", "message-box", "small-caption", "status-bar"):
+        add(f"em-font-{system}.svg", svg(f'width="6em" height="60" style="font: {system}"'),
+            allowed="a system font's size is the platform's (Chromium here: 16px), not the file's")
     add("unit-ex.svg", svg('width="10ex" height="60"'), allowed="ex depends on the font")
     add("unit-ch.svg", svg('width="10ch" height="60"'), allowed="ch depends on the font")
     for label, value in [("percent", "50%"), ("auto", "auto"), ("space-unit", "100 px"), ("trailing-dot", "100."),
@@ -168,11 +203,14 @@ def cases():
     add("width-only.svg", svg('width="120"'), own="w")
     add("height-only.svg", svg('height="60"'), own="h")
     for label, box in [("negative-min", "-10 -5 200 100"), ("exponent", "0 0 2e2 1e2"), ("newline", "0\n0\n200\n100"),
-                       ("commas", "0,0,200,100"), ("space-comma", "0 , 0 , 200 , 100"), ("padded", " 0 0 200 100 ")]:
+                       ("commas", "0,0,200,100"), ("space-comma", "0 , 0 , 200 , 100"), ("padded", " 0 0 200 100 "),
+                       ("sign", "0-0 200 100"), ("point", "0 0 2.5.5"), ("plus", "0 0 200+100"),
+                       ("exponent-point", "0 0 2e2.1e2"), ("points", "0 0 .2.1"), ("sign-comma", "0-0,200 100")]:
         add(f"viewbox-{label}.svg", svg(f'width="200" viewBox="{box}"'))
     for label, box in [("three", "0 0 200"), ("double-comma", "0,,0 200 100"), ("trailing-comma", "0 0 200 100,"),
                        ("units", "0 0 200px 100px"), ("zero", "0 0 0 100"), ("negative", "0 0 200 -100"),
-                       ("five", "0 0 200 100 5")]:
+                       ("five", "0 0 200 100 5"), ("sign-negative", "0 0 200-100"), ("two-points", "0 0 2..5"),
+                       ("exponent-point", "0 0 2e.5"), ("sign-five", "0 0 200 100-5")]:
         add(f"viewbox-bad-{label}.svg", svg(f'width="200" viewBox="{box}"'), own="w")
     for label, value, own in [("none", "none", ""), ("none-meet", " none meet ", ""), ("none-slice", "none slice", ""),
                               ("defer-none", "defer none", "wh"), ("upper", "NONE", "wh"),

@@ -2,7 +2,7 @@
 // Chromium gave each file in <img>, with -1 for a side it took from its
 // 300 x 150 default and for files it fired error on.
 #include "CountingFile.h"
-#include "tag/SvgSize.h"
+#include "tag/svg/SvgSize.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +227,12 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SvgRules, testing::Values(
     SvgCase{"font-size percent", Svg("width=\"6em\" height=\"60\" font-size=\"150%\""), 144, 60},
     SvgCase{"font-size pt", Svg("width=\"6em\" height=\"60\" font-size=\"15pt\""), 120, 60},
     SvgCase{"font-size em", Svg("width=\"6em\" height=\"60\" font-size=\"2em\""), 192, 60},
+    SvgCase{"font-size important", Svg("width=\"6em\" height=\"60\" style=\"font-size: 20px !important; font-size: 10px\""),
+        120, 60},
+    SvgCase{"font shorthand", Svg("width=\"6em\" height=\"60\" style=\"font: italic bold 20px/1.5 'DejaVu Sans', serif\""),
+        120, 60},
+    SvgCase{"font shorthand without a family", Svg("width=\"6em\" height=\"60\" style=\"font: 20px\""), 96, 60},
+    SvgCase{"system font", Svg("width=\"6em\" height=\"60\" style=\"font: caption\""), -1, 60},
     SvgCase{"negative font-size ignored", Svg("width=\"6em\" height=\"60\" font-size=\"-20\""), 96, 60},
     SvgCase{"ex depends on the font", Svg("width=\"10ex\" height=\"60\""), -1, 60},
     SvgCase{"ch depends on the font", Svg("width=\"10ch\" height=\"60\""), -1, 60},
@@ -294,6 +300,9 @@ INSTANTIATE_TEST_SUITE_P(ViewBox, SvgRules, testing::Values(
     SvgCase{"zero size", Svg("width=\"200\" viewBox=\"0 0 0 100\""), 200, -1},
     SvgCase{"negative size", Svg("width=\"200\" viewBox=\"0 0 200 -100\""), 200, -1},
     SvgCase{"five numbers", Svg("width=\"200\" viewBox=\"0 0 200 100 5\""), 200, -1},
+    SvgCase{"a sign parts numbers", Svg("width=\"200\" viewBox=\"0-0 200 100\""), 200, 100},
+    SvgCase{"a second point parts numbers", Svg("width=\"200\" viewBox=\"0 0 2.5.5\""), 200, 40},
+    SvgCase{"a sign makes a side negative", Svg("width=\"200\" viewBox=\"0 0 200-100\""), 200, -1},
     SvgCase{"none drops the given side", Svg(wide + " preserveAspectRatio=\"none\""), -1, -1},
     SvgCase{"none meet", Svg(wide + " preserveAspectRatio=\" none meet \""), -1, -1},
     SvgCase{"none slice", Svg(wide + " preserveAspectRatio=\"none slice\""), -1, -1},

@@ -5,7 +5,7 @@
 // the browser would refuse (bad bytes, malformed markup, a root that is not
 // svg in the SVG namespace).
 #pragma once
-#include "ImageProbe.h"
+#include "tag/ImageProbe.h"
 
 // Reads on through the probe's block, one block at a time, into arrays of
 // its own on the stack: memory stays bounded whatever the prolog's length,

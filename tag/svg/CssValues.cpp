@@ -1,0 +1,560 @@
+#include "CssValues.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The double nearest the number in [at, end), which ReadNumber checked.
+// Up to 19 significant digits are kept; a value of at most 15 digits and a
+// power of ten up to 22 is exact and then rounded once, as the browser's
+// parser does; beyond that, extended precision keeps it within an ulp.
+double DecimalValue(const char* at, const char* end)
+{
+    bool negative = *at == '-';
+    at += *at == '-' || *at == '+';
+    uint64_t digits = 0;
+    int kept = 0;
+    long exponent = 0;
+    bool fraction = false;
+    for (; at < end && AsciiLower(*at) != 'e'; ++at) {
+        if (*at == '.') {
+            fraction = true;
+            continue;
+        }
+        if (kept < 19 && (digits > 0 || *at != '0')) {
+            digits = digits * 10 + (*at - '0');
+            ++kept;
+            exponent -= fraction;
+        } else if (kept >= 19) {
+            exponent += !fraction;
+        } else {
+            exponent -= fraction;
+        }
+    }
+    if (at < end) {
+        bool minus = *++at == '-';
+        at += *at == '-' || *at == '+';
+        long power = 0;
+        for (; at < end; ++at) {
+            power = power * 10 + (*at - '0');
+            power = power < 100000 ? power : 100000;
+        }
+        exponent += minus ? -power : power;
+    }
+    double value;
+    if (digits == 0) {
+        value = 0;
+    } else if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+        double power = 1;  // every power of ten up to 1e22 is a double exactly
+        for (long n = exponent < 0 ? -exponent : exponent; n > 0; --n)
+            power *= 10;
+        value = exponent < 0 ? double(digits) / power : double(digits) * power;
+    } else {
+        long double scaled = (long double)digits, ten = 10;
+        for (unsigned long n = exponent < 0 ? -exponent : exponent; n > 0 && scaled != 0; n >>= 1, ten *= ten)
+            if (n & 1)
+                scaled = exponent < 0 ? scaled / ten : scaled * ten;
+        value = double(scaled);
+    }
+    return negative ? -value : value;
+}
+
+const char* SkipDigits(const char* at)
+{
+    while (IsDigit(*at))
+        ++at;
+    return at;
+}
+
+// at starts with word (lower case), ASCII case aside.
+bool StartsWith(const char* at, const char* word)
+{
+    for (; *word; ++at, ++word)
+        if (AsciiLower(*at) != *word)
+            return false;
+    return true;
+}
+
+// Which word of a list [start, end) is, ASCII case aside, or -1: the list's
+// words each end in a NUL, the list in an empty one. One packed string a
+// list: no padding and no pointer to relocate.
+int WordIn(const char* words, const char* start, const char* end)
+{
+    for (int i = 0; *words; ++i, words += std::strlen(words) + 1)
+        if (SameLetters(start, end - start, words))
+            return i;
+    return -1;
+}
+
+// The absolute units (after the plain number) and their px factors; the
+// units whose size the font decides.
+const char absoluteUnits[] = "px\0in\0cm\0mm\0q\0pt\0pc\0";
+const double absolutePx[] = {1, 1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
+const char fontUnits[] = "ex\0ch\0lh\0rlh\0cap\0ic\0rex\0rch\0rcap\0ric\0";
+
+// vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
+// an image has no viewport of its own, so they are 0.
+bool IsViewportUnit(const char* at, const char* end)
+{
+    const char* rest = end - at >= 2 && StartsWith(at, "cq") ? at + 2 : at;
+    if (rest == at) {
+        rest += end - at > 1 && (AsciiLower(*at) == 's' || AsciiLower(*at) == 'l' || AsciiLower(*at) == 'd');
+        if (rest == end || AsciiLower(*rest++) != 'v')
+            return false;
+    }
+    return WordIn("w\0h\0i\0b\0min\0max\0", rest, end) >= 0;
+}
+
+// A number and the unit letters right after it, as a length or a plain number
+// (unit ""); percent gives kind percent with px the percentage.
+bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain)
+{
+    double value;
+    if (!ReadNumber(at, value))
+        return false;
+    const char* end = at;
+    if (*end == '%')
+        ++end;
+    else
+        while (AsciiLower(*end) >= 'a' && AsciiLower(*end) <= 'z')
+            ++end;
+    if (IsViewportUnit(at, end)) {
+        at = end;
+        length = {Length::known, 0};
+        return true;
+    }
+    size_t letters = end - at;
+    const char* unit = at;
+    at = end;
+    int absolute = letters ? WordIn(absoluteUnits, unit, end) + 1 : 0;
+    if (absolute > 0 || !letters) {
+        plain = absolute == 0;
+        length = {Length::known, value * absolutePx[absolute]};
+        return true;
+    }
+    if (WordIn("em\0rem\0", unit, end) >= 0) {
+        length = fontSize < 0 ? Length{Length::fontBound, 0} : Length{Length::known, value * fontSize};
+        return true;
+    }
+    if (WordIn(fontUnits, unit, end) >= 0) {
+        length = {Length::fontBound, 0};
+        return true;
+    }
+    if (*unit == '%') {
+        length = {Length::percent, value};
+        return true;
+    }
+    at = unit;
+    return false;
+}
+
+// calc()'s sums and products of lengths and numbers; a percent or a font
+// unit inside makes the result fontBound (Chromium's result there is its own).
+struct CalcValue {
+    bool length;
+    bool fontBound;
+    double value;
+};
+
+bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& result);
+
+bool ReadCalcTerm(const char*& at, double fontSize, int depth, CalcValue& term)
+{
+    at = SkipCssBlanks(at);
+    bool nested = *at == '(';
+    if (!nested && StartsWith(at, "calc("))
+        at += 4, nested = true;
+    if (nested) {
+        ++at;
+        if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
+            return false;
+        at = SkipCssBlanks(at);
+        if (*at != ')')
+            return false;
+        ++at;
+        return true;
+    }
+    Length length;
+    bool plain = false;
+    if (!ReadDimension(at, fontSize, length, plain))
+        return false;
+    term = {!plain, length.kind != Length::known, length.px};
+    return true;
+}
+
+bool ReadCalcProduct(const char*& at, double fontSize, int depth, CalcValue& product)
+{
+    if (!ReadCalcTerm(at, fontSize, depth, product))
+        return false;
+    for (;;) {
+        const char* sign = SkipCssBlanks(at);
+        if (*sign != '*' && *sign != '/')
+            return true;
+        bool divide = *sign == '/';
+        at = sign + 1;
+        CalcValue factor;
+        if (!ReadCalcTerm(at, fontSize, depth, factor) || (factor.length && (divide || product.length)))
+            return false;
+        product.length = product.length || factor.length;
+        product.fontBound = product.fontBound || factor.fontBound;
+        product.value = divide ? product.value / factor.value : product.value * factor.value;
+    }
+}
+
+bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
+{
+    if (!ReadCalcProduct(at, fontSize, depth, sum))
+        return false;
+    for (;;) {
+        const char* sign = SkipCssBlanks(at);
+        if (*sign != '+' && *sign != '-')
+            return true;
+        bool spaced = sign > at;
+        bool minus = *sign == '-';
+        at = sign + 1;
+        CalcValue addend;
+        if (!spaced || !IsCssBlank(*at) || !ReadCalcProduct(at, fontSize, depth, addend) ||
+            addend.length != sum.length)
+            return false;
+        sum.fontBound = sum.fontBound || addend.fontBound;
+        sum.value += minus ? -addend.value : addend.value;
+    }
+}
+
+// [start, end) is inherit, initial or unset: the parent's 16 px here.
+bool IsCssWideKeyword(const char* start, const char* end)
+{
+    return WordIn("inherit\0initial\0unset\0", start, end) >= 0;
+}
+
+// A font-size value in [start, end), trimmed: a keyword, a length or a
+// percentage of the parent's 16 px, none of them negative. Gives its px in
+// size (-1 for one the font decides); false when the declaration does not
+// count. Flags rather than sentinel sizes: no constant to load for each.
+bool FontSizeValue(char* start, char* end, double& size)
+{
+    static const char keywords[] = "xx-small\0x-small\0small\0medium\0large\0x-large\0xx-large\0xxx-large\0larger\0"
+                                   "smaller\0";
+    static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
+    int keyword = WordIn(keywords, start, end);
+    if (keyword >= 0) {
+        size = keywordPx[keyword];
+        return true;
+    }
+    char after = *end;
+    *end = 0;
+    Length length = ParseLength(start, 16);
+    *end = after;
+    size = length.kind == Length::fontBound ? -1 : length.kind == Length::percent ? length.px * 16 / 100 : length.px;
+    return length.kind == Length::fontBound || (length.kind != Length::none && length.px >= 0);
+}
+
+// The end of the token at at: up to a blank, '/', ',' or the end; a calc()
+// to its closing parenthesis.
+char* TokenEnd(char* at, char* end)
+{
+    int depth = 0;
+    for (; at < end && (depth > 0 || !(IsCssBlank(*at) || *at == '/' || *at == ',')); ++at)
+        depth += *at == '(' ? 1 : *at == ')' ? -1 : 0;
+    return at;
+}
+
+char* SkipBlanksTo(char* at, char* end)
+{
+    while (at < end && IsCssBlank(*at))
+        ++at;
+    return at;
+}
+
+// The end of [start, end) without its trailing blanks.
+char* TrimmedEnd(char* start, char* end)
+{
+    while (end > start && IsCssBlank(end[-1]))
+        --end;
+    return end;
+}
+
+bool IsIdentifierStart(char c)
+{
+    return (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z') || c == '_' || (c & 0x80) || c == '\\';
+}
+
+// A CSS identifier fills [at, end).
+bool IsIdentifier(const char* at, const char* end)
+{
+    if (at < end && *at == '-')
+        ++at;
+    if (at == end || !(IsIdentifierStart(*at) || *at == '-'))
+        return false;
+    for (; at < end; ++at) {
+        if (*at == '\\')
+            ++at;  // an escape: the next character as it is
+        else if (!(IsIdentifierStart(*at) || IsDigit(*at) || *at == '-'))
+            return false;
+    }
+    return true;
+}
+
+// font-family: names parted by commas, each a string or identifiers, no
+// name a CSS-wide keyword or "default".
+bool IsFamilyList(char* at, char* end)
+{
+    static const char reserved[] = "inherit\0initial\0unset\0default\0";
+    for (;;) {
+        at = SkipBlanksTo(at, end);
+        if (at == end)
+            return false;
+        if (*at == '"' || *at == '\'') {
+            char quote = *at++;
+            while (at < end && *at != quote)
+                at += *at == '\\' ? 2 : 1;
+            at = at < end ? at + 1 : end;  // a string left open ends with the value
+        } else {
+            int words = 0;
+            char* first = at;
+            char* firstEnd = at;
+            while (at < end && *at != ',') {
+                char* wordEnd = at;
+                while (wordEnd < end && !IsCssBlank(*wordEnd) && *wordEnd != ',')
+                    wordEnd += *wordEnd == '\\' ? 2 : 1;
+                wordEnd = wordEnd < end ? wordEnd : end;
+                if (!IsIdentifier(at, wordEnd))
+                    return false;
+                if (words++ == 0)
+                    firstEnd = wordEnd;
+                at = SkipBlanksTo(wordEnd, end);
+            }
+            if (words == 0 || (words == 1 && WordIn(reserved, first, firstEnd) >= 0))
+                return false;
+        }
+        at = SkipBlanksTo(at, end);
+        if (at == end)
+            return true;
+        if (*at++ != ',')
+            return false;
+    }
+}
+
+// An angle in [start, end), in degrees.
+bool ReadAngle(const char* start, const char* end, double& degrees)
+{
+    static const char units[] = "deg\0grad\0rad\0turn\0";
+    static const double unitDegrees[] = {1, 0.9, 57.29577951308232, 360};
+    const char* at = start;
+    if (!ReadNumber(at, degrees))
+        return false;
+    int unit = WordIn(units, at, end);
+    degrees *= unit >= 0 ? unitDegrees[unit] : 0;
+    return unit >= 0;
+}
+
+// The font shorthand in [start, end), trimmed: up to four of style,
+// variant, weight and stretch (each once, or normal), the size, a line
+// height after '/', then the family. Gives its size as FontSizeValue does.
+bool FontShorthandSize(char* start, char* end, double& size)
+{
+    static const char systemFonts[] = "caption\0icon\0menu\0message-box\0small-caption\0status-bar\0";
+    // normal; the styles, the variant, the weights, the stretches
+    static const char prefixes[] = "normal\0italic\0oblique\0small-caps\0bold\0bolder\0lighter\0ultra-condensed\0"
+                                   "extra-condensed\0condensed\0semi-condensed\0semi-expanded\0expanded\0"
+                                   "extra-expanded\0ultra-expanded\0";
+    static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8};
+    bool system = WordIn(systemFonts, start, end) >= 0;
+    size = system ? -1 : 16;  // a system font's size is the platform's
+    if (system || IsCssWideKeyword(start, end))
+        return true;
+    unsigned seen = 0;
+    char* at = start;
+    char* token = TokenEnd(at, end);
+    for (int count = 0; count < 4; ++count, at = SkipBlanksTo(token, end), token = TokenEnd(at, end)) {
+        int prefix = WordIn(prefixes, at, token);
+        unsigned kind = prefix >= 0 ? kinds[prefix] : 4;
+        if (prefix == 2) {
+            // oblique and its angle, from -90 to 90 degrees
+            char* angle = SkipBlanksTo(token, end);
+            char* angleEnd = TokenEnd(angle, end);
+            double degrees;
+            if (ReadAngle(angle, angleEnd, degrees)) {
+                if (__builtin_fabs(degrees) > 90)
+                    return false;
+                token = angleEnd;
+            }
+        } else if (prefix < 0) {
+            // A number without a unit is a weight from 1 to 1000; anything
+            // else is the size.
+            const char* number = at;
+            double value;
+            if (!ReadNumber(number, value) || number != token || !(value >= 1 && value <= 1000))
+                break;
+        }
+        if (seen & kind)
+            return false;
+        seen |= kind;
+    }
+    // The shorthand's size takes a unit, whatever font-size takes, 0 aside.
+    const char* number = at;
+    double value;
+    if (at == token || IsCssWideKeyword(at, token) ||
+        (ReadNumber(number, value) && number == token && value != 0) || !FontSizeValue(at, token, size))
+        return false;
+    at = SkipBlanksTo(token, end);
+    if (at < end && *at == '/') {
+        at = SkipBlanksTo(at + 1, end);
+        token = TokenEnd(at, end);
+        if (!SameLetters(at, token - at, "normal")) {
+            char after = *token;
+            *token = 0;
+            Length height = ParseLength(at, 16);
+            *token = after;
+            if (height.kind == Length::none || height.px < 0)
+                return false;
+        }
+        at = token;
+    }
+    return IsFamilyList(at, end);
+}
+
+// Comments in a style attribute turned into blanks, in place; strings kept.
+void BlankComments(char* at)
+{
+    char quote = 0;
+    for (; *at; ++at) {
+        if (quote) {
+            if (*at == '\\' && at[1])
+                ++at;
+            else if (*at == quote)
+                quote = 0;
+        } else if (*at == '"' || *at == '\'') {
+            quote = *at;
+        } else if (at[0] == '/' && at[1] == '*') {
+            char* close = std::strstr(at + 2, "*/");
+            char* stop = close ? close + 2 : at + std::strlen(at);
+            std::memset(at, ' ', stop - at);
+            at = stop - 1;
+        }
+    }
+}
+
+// The end of the declaration at at: its ';' outside strings, or the NUL.
+char* DeclarationEnd(char* at)
+{
+    char quote = 0;
+    for (; *at && (quote || *at != ';'); ++at) {
+        if (quote && *at == '\\' && at[1])
+            ++at;
+        else if (*at == '"' || *at == '\'')
+            quote = quote == *at ? 0 : quote ? quote : *at;
+    }
+    return at;
+}
+
+// A trailing "!important" (blanks allowed after the '!') is cut off end;
+// returns whether there was one, or false with end null when the '!' is
+// followed by anything else.
+bool CutImportant(char* start, char*& end)
+{
+    char* bang = end;
+    while (bang > start && bang[-1] != '!')
+        --bang;
+    if (bang == start)
+        return false;
+    char* word = SkipBlanksTo(bang, end);
+    if (!SameLetters(word, end - word, "important")) {
+        end = nullptr;
+        return false;
+    }
+    end = TrimmedEnd(start, bang - 1);
+    return true;
+}
+
+}  // namespace
+
+const char* SkipCssBlanks(const char* at)
+{
+    while (IsCssBlank(*at))
+        ++at;
+    return at;
+}
+
+bool SameLetters(const char* at, size_t length, const char* word)
+{
+    return std::strlen(word) == length && StartsWith(at, word);
+}
+
+bool ReadNumber(const char*& at, double& value)
+{
+    const char* i = at + (*at == '+' || *at == '-');
+    const char* end = SkipDigits(i);
+    bool digits = end > i;
+    if (*end == '.' && IsDigit(end[1]))
+        end = SkipDigits(end + 1), digits = true;
+    if (!digits)
+        return false;
+    if (*end == 'e' || *end == 'E') {
+        const char* e = end + 1;
+        e += *e == '+' || *e == '-';
+        if (IsDigit(*e))
+            end = SkipDigits(e);
+    }
+    value = DecimalValue(at, end);
+    at = end;
+    return true;
+}
+
+Length ParseLength(const char* text, double fontSize)
+{
+    const char* at = SkipCssBlanks(text);
+    Length length = {Length::none, 0};
+    bool plain = false;
+    if (StartsWith(at, "calc(")) {
+        CalcValue value;
+        if (ReadCalcTerm(at, fontSize, 0, value) && __builtin_isfinite(value.value))
+            length = {value.fontBound ? Length::fontBound : Length::known, value.value};
+    } else if (!ReadDimension(at, fontSize, length, plain)) {
+        return {Length::none, 0};
+    }
+    if (*SkipCssBlanks(at))
+        return {Length::none, 0};
+    return length;
+}
+
+double FontSizeOf(char* attribute, char* style)
+{
+    double fontSize = 16;
+    if (attribute) {
+        char* end = attribute + std::strlen(attribute);
+        char* start = SkipBlanksTo(attribute, end);
+        double size;
+        if (FontSizeValue(start, TrimmedEnd(start, end), size))
+            fontSize = size;
+    }
+    double normal = fontSize, important = 0;
+    bool importantGiven = false;
+    if (style)
+        BlankComments(style);
+    for (char* at = style; at && *at;) {
+        char* end = DeclarationEnd(at);
+        char* colon = at + std::strcspn(at, ":");
+        colon = colon < end ? colon : end;
+        at = SkipBlanksTo(at, colon);
+        char* nameEnd = TrimmedEnd(at, colon);
+        bool fontSizeName = SameLetters(at, nameEnd - at, "font-size");
+        if (colon < end && (fontSizeName || SameLetters(at, nameEnd - at, "font"))) {
+            char* valueStart = SkipBlanksTo(colon + 1, end);
+            char* valueEnd = TrimmedEnd(valueStart, end);
+            bool isImportant = CutImportant(valueStart, valueEnd);
+            double size = 16;
+            bool counts = valueEnd && valueEnd != valueStart &&
+                          (!fontSizeName ? FontShorthandSize(valueStart, valueEnd, size)
+                                         : IsCssWideKeyword(valueStart, valueEnd) ||
+                                               FontSizeValue(valueStart, valueEnd, size));
+            if (counts && isImportant)
+                important = size, importantGiven = true;
+            else if (counts)
+                normal = size;
+        }
+        at = *end ? end + 1 : end;
+    }
+    return importantGiven ? important : normal;
+}

@@ -1,0 +1,542 @@
+#include "SvgSize.h"
+
+#include "CssValues.h"
+#include "SvgSizing.h"
+#include "XmlText.h"
+
+#include <cstring>
+
+namespace {
+
+const size_t maxName = 4096;
+const char svgNamespace[] = "http://www.w3.org/2000/svg";
+
+// An attribute of the root start tag: where its name and value start in the
+// tag's text.
+struct Attribute {
+    size_t name;
+    size_t value;
+    // Its namespace (null: the attribute is named as written) and where the
+    // local part of its name starts, for telling two apart.
+    const char* space;
+    size_t local;
+};
+
+// The root start tag: its name, then each attribute's name and value, each
+// ending in a NUL (XML text holds none).
+struct RootTag {
+    char bytes[maxSvgRootTag + 1];
+    TextBuffer text{bytes, sizeof bytes};
+    Attribute attributes[maxSvgAttributes];
+    size_t count = 0;
+
+    char* Name(const Attribute& attribute) const { return text.data + attribute.name; }
+    char* Value(const Attribute& attribute) const { return text.data + attribute.value; }
+};
+
+// The namespace bound to the prefix of name, the part before colon (the
+// default one without a colon), or null.
+const char* Binding(const RootTag& tag, const char* name, const char* colon)
+{
+    size_t length = colon ? colon - name : 0;
+    for (size_t i = 0; i < tag.count; ++i) {
+        const char* binding = tag.Name(tag.attributes[i]);
+        if (std::strncmp(binding, "xmlns", 5) != 0)
+            continue;
+        binding += 5;
+        if (colon ? *binding == ':' && std::strncmp(binding + 1, name, length) == 0 && !binding[1 + length]
+                  : !*binding)
+            return tag.Value(tag.attributes[i]);
+    }
+    return nullptr;
+}
+
+// At most one colon, and not at either end.
+bool IsQualifiedName(const char* name, const char* colon)
+{
+    return !colon || (colon > name && colon[1] && !std::strchr(colon + 1, ':'));
+}
+
+// name's part before colon is prefix.
+bool HasPrefix(const char* name, const char* colon, const char* prefix)
+{
+    size_t length = std::strlen(prefix);
+    return colon && size_t(colon - name) == length && std::strncmp(name, prefix, length) == 0;
+}
+
+// The unprefixed attributes that decide the size, each to its slot.
+SizeAttributes SizeAttributesOf(const RootTag& tag)
+{
+    static char* SizeAttributes::*const slots[] = {&SizeAttributes::width, &SizeAttributes::height,
+        &SizeAttributes::viewBox, &SizeAttributes::preserveAspectRatio, &SizeAttributes::fontSize,
+        &SizeAttributes::style};
+    SizeAttributes found;
+    for (size_t i = 0; i < tag.count; ++i) {
+        const char* name = tag.Name(tag.attributes[i]);
+        static const unsigned char lengths[] = {5, 6, 7, 19, 9, 5};
+        const char* known = "width\0height\0viewBox\0preserveAspectRatio\0font-size\0style";
+        for (int k = 0; k < 6; known += lengths[k++] + 1)
+            if (*name == *known && std::strcmp(name, known) == 0)
+                found.*slots[k] = tag.Value(tag.attributes[i]);
+    }
+    return found;
+}
+
+bool IsLetter(char c) { return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z'; }
+
+// version "1." and digits, an encoding name (a letter, then letters, digits,
+// '.', '_' or '-'), standalone yes or no.
+bool IsDeclarationValue(int which, const char* value)
+{
+    if (which == 2)
+        return std::strcmp(value, "yes") == 0 || std::strcmp(value, "no") == 0;
+    if (which == 0 ? std::strncmp(value, "1.", 2) != 0 || !value[2] : !IsLetter(*value))
+        return false;
+    for (const char* at = value + (which == 0 ? 2 : 1); *at; ++at)
+        if (!IsDigit(*at) && (which == 0 || !(IsLetter(*at) || *at == '.' || *at == '_' || *at == '-')))
+            return false;
+    return true;
+}
+
+// Reads the prolog and the root start tag; any markup error stops it.
+class SvgReader {
+public:
+    explicit SvgReader(HeaderBlock& block) : text(block) {}
+
+    ImageSize Read()
+    {
+        ImageSize none = {-1, -1};
+        if (!SkipProlog() || !ReadRootTag())
+            return none;
+        const char* name = tag.text.data;
+        const char* colon = std::strchr(name, ':');
+        if (!IsQualifiedName(name, colon) || !NamespacesHold())
+            return none;
+        const char* ns = Binding(tag, name, colon);
+        if (std::strcmp(colon ? colon + 1 : name, "svg") != 0 || !ns || std::strcmp(ns, svgNamespace) != 0)
+            return none;
+        return SizeFromAttributes(SizeAttributesOf(tag));
+    }
+
+private:
+    // A name, its ASCII runs taken whole.
+    bool ReadName(TextBuffer* name)
+    {
+        if (!IsNameStart(text.Peek()))
+            return false;
+        size_t length = 0;
+        for (;;) {
+            length += text.TakeRun(nameRun, name);
+            long c = text.Peek();
+            if (length > maxName)
+                return false;
+            if (c < 0x80 || !IsNameChar(c))
+                return true;
+            ++length;
+            text.Take();
+            if (name)
+                name->AddUtf8(c);
+        }
+    }
+
+    // A name that is only looked at, read into word.
+    bool ReadWord()
+    {
+        word.CutTo(0);
+        return ReadName(&word);
+    }
+
+    // Takes the characters up to stop, which is taken too, adding the others
+    // to out when given: run holds the ASCII ones but stop.
+    bool TakeThrough(long stop, AsciiRun run, TextBuffer* out)
+    {
+        for (;;) {
+            text.TakeRun(run, out);
+            long c = text.Take();
+            if (c == endOfText)
+                return false;
+            if (c == stop)
+                return true;
+            if (out)
+                out->AddUtf8(c);
+        }
+    }
+
+    // Up to "?>" after a PI's target.
+    bool SkipPiBody()
+    {
+        if (text.Eat('?'))
+            return text.Eat('>');
+        if (!text.SkipBlanks())
+            return false;
+        for (;;) {
+            if (!TakeThrough('?', piRun, nullptr))
+                return false;
+            if (text.Eat('>'))
+                return true;
+        }
+    }
+
+    // After "<!-": the second dash, then up to "-->" with no "--" inside.
+    bool SkipComment()
+    {
+        if (!text.Eat('-'))
+            return false;
+        for (;;) {
+            if (!TakeThrough('-', commentRun, nullptr))
+                return false;
+            if (text.Eat('-'))
+                return text.Eat('>');
+        }
+    }
+
+    bool ReadQuoted(TextBuffer* value)
+    {
+        long quote = text.Take();
+        if (quote != '"' && quote != '\'')
+            return false;
+        return TakeThrough(quote, quote == '"' ? doubleQuotedRun : singleQuotedRun, value);
+    }
+
+    bool ReadExternalId()
+    {
+        if (text.Peek() == 'S')
+            return text.EatWord("SYSTEM") && text.SkipBlanks() && ReadQuoted(nullptr);
+        return text.EatWord("PUBLIC") && text.SkipBlanks() && ReadQuoted(nullptr) && text.SkipBlanks() &&
+               ReadQuoted(nullptr);
+    }
+
+    // After "<!ENTITY": keeps a general entity's literal value, first
+    // declaration winning, while it fits in the entity text. It is read in
+    // after the ones kept and dropped again when it is not kept.
+    bool ReadEntity()
+    {
+        if (!text.SkipBlanks())
+            return false;
+        bool parameter = text.Eat('%');
+        if (parameter && !text.SkipBlanks())
+            return false;
+        size_t start = entities.size;
+        if (!ReadName(&entities) || !text.SkipBlanks())
+            return false;
+        entities.Add('\0');
+        size_t valueStart = entities.size;
+        if (text.Peek() == '"' || text.Peek() == '\'') {
+            char* value = entities.data + valueStart;
+            if (!ReadQuoted(&entities) || std::strchr(value, '%'))
+                return false;
+            // Character references decode in place: none is shorter than
+            // the UTF-8 it stands for.
+            char* out = value;
+            for (const char* at = value; *at && !entities.full; ++at) {
+                const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
+                if (!end) {
+                    *out++ = *at;
+                    continue;
+                }
+                long code = CharCode(at + 1, end);
+                if (!IsXmlChar(code))
+                    return false;
+                out = PutUtf8(out, code);
+                at = end;
+            }
+            if (!entities.full)
+                entities.CutTo(out - entities.data);
+        } else {
+            // Its text is in another file, which is not read: a reference to
+            // it stays "&", which no length or namespace takes.
+            if (!ReadExternalId())
+                return false;
+            if (text.SkipBlanks() && text.Peek() == 'N' &&
+                !(text.EatWord("NDATA") && text.SkipBlanks() && ReadName(nullptr)))
+                return false;
+            entities.Add('&');
+        }
+        text.SkipBlanks();
+        if (!text.Eat('>'))
+            return false;
+        entities.Add('\0');
+        if (parameter || entities.full || FindEntity(entities.data + start))
+            entities.CutTo(start);
+        kept = entities.size;
+        return true;
+    }
+
+    // The internal subset after '[': declarations, comments and PIs, up to
+    // ']'.
+    bool SkipInternalSubset()
+    {
+        for (;;) {
+            text.SkipBlanks();
+            if (text.Eat(']'))
+                return true;
+            // Chromium fails on parameter entity references here.
+            if (!text.Eat('<'))
+                return false;
+            if (text.Eat('?')) {
+                if (!ReadName(nullptr) || !SkipPiBody())
+                    return false;
+                continue;
+            }
+            if (!text.Eat('!'))
+                return false;
+            if (text.Eat('-')) {
+                if (!SkipComment())
+                    return false;
+                continue;
+            }
+            if (!ReadWord())
+                return false;
+            if (word.Is("ENTITY")) {
+                if (!ReadEntity())
+                    return false;
+                continue;
+            }
+            if (!word.Is("ELEMENT") && !word.Is("ATTLIST") && !word.Is("NOTATION"))
+                return false;
+            // Up to '>' outside quotes.
+            for (;;) {
+                long c = text.Peek();
+                if (c == '"' || c == '\'') {
+                    if (!ReadQuoted(nullptr))
+                        return false;
+                } else if (c == endOfText || c == '<') {
+                    return false;
+                } else if (text.Take() == '>') {
+                    break;
+                }
+            }
+        }
+    }
+
+    bool SkipDoctype()
+    {
+        if (!text.EatWord("DOCTYPE") || !text.SkipBlanks() || !ReadName(nullptr))
+            return false;
+        if (text.SkipBlanks() && (text.Peek() == 'S' || text.Peek() == 'P') && !ReadExternalId())
+            return false;
+        text.SkipBlanks();
+        if (text.Eat('[')) {
+            if (!SkipInternalSubset())
+                return false;
+            text.SkipBlanks();
+        }
+        return text.Eat('>');
+    }
+
+    // The XML declaration after "<?xml": version, then encoding and
+    // standalone if given, in that order. The encoding is not followed.
+    bool SkipDeclaration()
+    {
+        static const char names[][11] = {"version", "encoding", "standalone"};
+        int next = 0;
+        for (;;) {
+            bool blank = text.SkipBlanks();
+            if (text.Eat('?'))
+                return next > 0 && text.Eat('>');
+            if (!blank || !ReadWord())
+                return false;
+            while (next < 3 && !word.Is(names[next])) {
+                if (next == 0)
+                    return false;
+                ++next;
+            }
+            if (next++ == 3)
+                return false;
+            text.SkipBlanks();
+            if (!text.Eat('='))
+                return false;
+            text.SkipBlanks();
+            word.CutTo(0);
+            if (!ReadQuoted(&word) || word.full || !IsDeclarationValue(next - 1, word.data))
+                return false;
+        }
+    }
+
+    // Up to the '<' of the root start tag, which is left for ReadRootTag.
+    bool SkipProlog()
+    {
+        bool first = true;
+        bool doctype = false;
+        for (;;) {
+            if (text.SkipBlanks())
+                first = false;
+            if (!text.Eat('<'))
+                return false;
+            if (text.Eat('?')) {
+                if (!ReadWord())
+                    return false;
+                // A target of xml in any case is reserved: the declaration's,
+                // in lower case (tested by letter: one word list fewer).
+                bool reserved = SameLetters(word.data, word.size, "xml");
+                bool lower = word.data[0] == 'x' && word.data[1] == 'm' && word.data[2] == 'l';
+                if (reserved ? !lower || !first || !SkipDeclaration() : !SkipPiBody())
+                    return false;
+            } else if (text.Eat('!')) {
+                bool comment = text.Eat('-');
+                if (comment ? !SkipComment() : doctype || !SkipDoctype())
+                    return false;
+                doctype = doctype || !comment;
+                first = false;
+                continue;
+            } else {
+                return true;
+            }
+            first = false;
+        }
+    }
+
+    // A reference after '&' in an attribute value, appended to value.
+    bool ReadReference(TextBuffer& value)
+    {
+        if (text.Eat('#')) {
+            char reference[16];
+            reference[0] = '#';
+            size_t length = 1;
+            while (text.Peek() != ';' && text.Peek() < 0x80 && text.Peek() != endOfText && length < 16)
+                reference[length++] = char(text.Take());
+            long code = CharCode(reference, reference + length);
+            if (!text.Eat(';') || !IsXmlChar(code))
+                return false;
+            value.AddUtf8(code);
+            return true;
+        }
+        if (!ReadWord() || !text.Eat(';'))
+            return false;
+        return !word.full && ExpandEntity(word.data, value);
+    }
+
+    // The text of the entity name, or null.
+    const char* FindEntity(const char* name) const
+    {
+        for (const char* at = entities.data; at < entities.data + kept;) {
+            const char* replacement = at + std::strlen(at) + 1;
+            if (std::strcmp(name, at) == 0)
+                return replacement;
+            at = replacement + std::strlen(replacement) + 1;
+        }
+        return nullptr;
+    }
+
+    // Chromium inserts an entity's text as declared (character references
+    // already decoded), references to other entities left as they stand.
+    bool ExpandEntity(const char* name, TextBuffer& value)
+    {
+        const char* predefined = "lt\0gt\0amp\0apos\0quot";
+        for (int i = 0; i < 5; ++i, predefined += std::strlen(predefined) + 1) {
+            if (std::strcmp(name, predefined) == 0) {
+                value.Add("<>&'\""[i]);
+                return true;
+            }
+        }
+        const char* replacement = FindEntity(name);
+        for (const char* c = replacement; c && *c; ++c)
+            value.Add(IsBlank((unsigned char)*c) ? ' ' : *c);
+        return replacement;
+    }
+
+    bool ReadAttributeValue(TextBuffer& value)
+    {
+        long quote = text.Take();
+        if (quote != '"' && quote != '\'')
+            return false;
+        AsciiRun run = quote == '"' ? doubleValueRun : singleValueRun;
+        for (;;) {
+            text.TakeRun(run, &value);
+            long c = text.Take();
+            if (c == endOfText || c == '<' || value.full)
+                return false;
+            if (c == quote)
+                return true;
+            if (c == '&') {
+                if (!ReadReference(value))
+                    return false;
+            } else {
+                value.AddUtf8(IsBlank(c) ? ' ' : c);
+            }
+        }
+    }
+
+    // The root start tag after its '<': its name and every attribute; a
+    // repeated name is an error.
+    bool ReadRootTag()
+    {
+        uint64_t start = text.Taken();
+        if (!ReadName(&tag.text))
+            return false;
+        tag.text.Add('\0');
+        for (;;) {
+            if (text.Taken() - start > maxSvgRootTag)
+                return false;
+            bool blank = text.SkipBlanks();
+            if (text.Eat('>') || (text.Eat('/') && text.Eat('>')))
+                break;
+            Attribute attribute = {tag.text.size, 0, nullptr, 0};
+            if (!blank || !ReadName(&tag.text))
+                return false;
+            tag.text.Add('\0');
+            text.SkipBlanks();
+            if (!text.Eat('='))
+                return false;
+            text.SkipBlanks();
+            attribute.value = tag.text.size;
+            if (!ReadAttributeValue(tag.text))
+                return false;
+            tag.text.Add('\0');
+            if (tag.count == maxSvgAttributes)
+                return false;
+            tag.attributes[tag.count++] = attribute;
+        }
+        return text.Taken() - start <= maxSvgRootTag && !tag.text.full;
+    }
+
+    // Every prefix bound on the root (xml aside), none bound to "", and no
+    // two attributes of one name; prefixed ones are named by their namespace
+    // and local part.
+    bool NamespacesHold()
+    {
+        static const char xmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
+        Attribute* attributes = tag.attributes;
+        for (size_t i = 0; i < tag.count; ++i) {
+            const char* name = tag.Name(attributes[i]);
+            const char* colon = std::strchr(name, ':');
+            bool plain = !colon || HasPrefix(name, colon, "xmlns");
+            if (!IsQualifiedName(name, colon) || (colon && plain && !*tag.Value(attributes[i])))
+                return false;
+            const char* ns = plain                            ? nullptr
+                             : HasPrefix(name, colon, "xml") ? xmlNamespace
+                                                              : Binding(tag, name, colon);
+            if (!plain && !ns)
+                return false;
+            attributes[i].space = ns;
+            attributes[i].local = plain ? 0 : colon + 1 - name;
+        }
+        for (size_t i = 0; i < tag.count; ++i)
+            for (size_t j = 0; j < i; ++j) {
+                const Attribute& a = attributes[i];
+                const Attribute& b = attributes[j];
+                const char* local = tag.Name(a) + a.local;
+                const char* other = tag.Name(b) + b.local;
+                if (*local == *other && std::strcmp(local, other) == 0 &&
+                    (a.space == b.space || (a.space && b.space && std::strcmp(a.space, b.space) == 0)))
+                    return false;
+            }
+        return true;
+    }
+
+    SvgText text;
+    char wordBytes[maxName + 2];
+    TextBuffer word{wordBytes, sizeof wordBytes};  // a name or value looked at once, until the next one
+    char entityBytes[maxSvgEntityText + 1];
+    TextBuffer entities{entityBytes, sizeof entityBytes};  // each entity's name and text, each ending in a NUL
+    size_t kept = 0;  // how much of entities the ones kept take
+    RootTag tag;
+};
+
+}  // namespace
+
+ImageSize ReadSvgSize(HeaderBlock& block)
+{
+    SvgReader reader(block);
+    return reader.Read();
+}

@@ -1,0 +1,81 @@
+#include "SvgSizing.h"
+
+#include "CssValues.h"
+
+#include <cstring>
+
+int32_t LayoutRound(float px)
+{
+    if (!(px > 0))
+        return 0;
+    if (px >= 33554428.0f)
+        return 33554428;
+    return (int32_t(px * 64.0f) + 32) >> 6;  // truncating a positive value floors it
+}
+
+bool ParseViewBox(const char* text, float& width, float& height)
+{
+    double numbers[4];
+    const char* at = SkipCssBlanks(text);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            at = SkipCssBlanks(at);
+            if (*at == ',')
+                at = SkipCssBlanks(at + 1);
+        }
+        // A number ends where the next cannot go on, so one may follow
+        // another directly: "0-0", "2.5.5".
+        if (!ReadNumber(at, numbers[i]))
+            return false;
+    }
+    width = float(numbers[2]);
+    height = float(numbers[3]);
+    return !*SkipCssBlanks(at) && width > 0 && height > 0;
+}
+
+bool IsNoneAspect(const char* text)
+{
+    const char* at = SkipCssBlanks(text);
+    if (std::strncmp(at, "none", 4) != 0)
+        return false;
+    const char* rest = SkipCssBlanks(at + 4);
+    if (rest > at + 4 && (std::strncmp(rest, "meet", 4) == 0 || std::strncmp(rest, "slice", 5) == 0))
+        rest = SkipCssBlanks(rest + (*rest == 'm' ? 4 : 5));
+    return !*rest;
+}
+
+ImageSize SizeFromAttributes(const SizeAttributes& attributes)
+{
+    const int32_t noSide = -1;
+    ImageSize none = {noSide, noSide};
+    double fontSize = FontSizeOf(attributes.fontSize, attributes.style);
+    Length sides[2] = {{Length::none, 0}, {Length::none, 0}};
+    const char* values[2] = {attributes.width, attributes.height};
+    for (int i = 0; i < 2; ++i) {
+        if (values[i])
+            sides[i] = ParseLength(values[i], fontSize);
+        if (sides[i].kind == Length::percent)
+            sides[i].kind = Length::none;
+    }
+    int32_t rounded[2];
+    for (int i = 0; i < 2; ++i)
+        rounded[i] = sides[i].kind == Length::known ? LayoutRound(float(sides[i].px)) : noSide;
+    if (sides[0].kind != Length::none && sides[1].kind != Length::none)
+        return {rounded[0], rounded[1]};
+    if (sides[0].kind == Length::none && sides[1].kind == Length::none)
+        return none;
+    if (attributes.preserveAspectRatio && IsNoneAspect(attributes.preserveAspectRatio))
+        return none;
+    float box[2];
+    int given = sides[0].kind != Length::none ? 0 : 1;
+    if (!attributes.viewBox || !ParseViewBox(attributes.viewBox, box[0], box[1])) {
+        ImageSize size = none;
+        (given == 0 ? size.width : size.height) = rounded[given];
+        return size;
+    }
+    if (sides[given].kind != Length::known)
+        return none;
+    float side = float(sides[given].px < 0 ? 0 : sides[given].px);
+    float other = side * box[1 - given] / box[given];
+    return given == 0 ? ImageSize{rounded[0], LayoutRound(other)} : ImageSize{LayoutRound(other), rounded[1]};
+}
