@@ -226,22 +226,24 @@ private:
             if (!ReadQuoted(&entities) || std::strchr(value, '%'))
                 return false;
             // Character references decode in place: none is shorter than
-            // the UTF-8 it stands for.
-            char* out = value;
-            for (const char* at = value; *at && !entities.full; ++at) {
-                const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
-                if (!end) {
-                    *out++ = *at;
-                    continue;
+            // the UTF-8 it stands for. A value that did not fit is dropped
+            // below, so it is not decoded.
+            if (!entities.full) {
+                char* out = value;
+                for (const char* at = value; *at; ++at) {
+                    const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
+                    if (!end) {
+                        *out++ = *at;
+                        continue;
+                    }
+                    long code = CharCode(at + 1, end);
+                    if (!IsXmlChar(code))
+                        return false;
+                    out = PutUtf8(out, code);
+                    at = end;
                 }
-                long code = CharCode(at + 1, end);
-                if (!IsXmlChar(code))
-                    return false;
-                out = PutUtf8(out, code);
-                at = end;
-            }
-            if (!entities.full)
                 entities.CutTo(out - entities.data);
+            }
         } else {
             // Its text is in another file, which is not read: a reference to
             // it stays "&", which no length or namespace takes.
@@ -429,10 +431,16 @@ private:
                 return true;
             }
         }
+        // Added whole, then its blanks made spaces where they landed.
         const char* replacement = FindEntity(name);
-        for (const char* c = replacement; c && *c; ++c)
-            value.Add(IsBlank((unsigned char)*c) ? ' ' : *c);
-        return replacement;
+        if (!replacement)
+            return false;
+        size_t from = value.size;
+        value.Add(replacement);
+        for (char* c = value.data + from; *c; ++c)
+            if (IsBlank((unsigned char)*c))
+                *c = ' ';
+        return true;
     }
 
     bool ReadAttributeValue(TextBuffer& value)
