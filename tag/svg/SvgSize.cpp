@@ -16,6 +16,7 @@ const char svgNamespace[] = "http://www.w3.org/2000/svg";
 struct Attribute {
     size_t name;
     size_t value;
+    size_t length;  // of the name
     // Its namespace (null: the attribute is named as written) and where the
     // local part of its name starts, for telling two apart.
     const char* space;
@@ -34,59 +35,56 @@ struct RootTag {
     char* Value(const Attribute& attribute) const { return text.data + attribute.value; }
 };
 
-// The namespace bound to the prefix of name, the part before colon (the
-// default one without a colon), or null.
-const char* Binding(const RootTag& tag, const char* name, const char* colon)
+// The namespace bound to prefix (length bytes; none for the default
+// namespace), or null.
+SVG_REGS const char* Binding(const RootTag& tag, const char* prefix, size_t length)
 {
-    size_t length = colon ? colon - name : 0;
     for (size_t i = 0; i < tag.count; ++i) {
-        const char* binding = tag.Name(tag.attributes[i]);
-        if (std::strncmp(binding, "xmlns", 5) != 0)
-            continue;
-        binding += 5;
-        if (colon ? *binding == ':' && std::strncmp(binding + 1, name, length) == 0 && !binding[1 + length]
-                  : !*binding)
-            return tag.Value(tag.attributes[i]);
+        const Attribute& binding = tag.attributes[i];
+        const char* name = tag.Name(binding);
+        if (binding.length == (length ? 6 + length : 5) && std::memcmp(name, "xmlns", 5) == 0 &&
+            (!length || (name[5] == ':' && std::memcmp(name + 6, prefix, length) == 0)))
+            return tag.Value(binding);
     }
     return nullptr;
 }
 
 // At most one colon, and not at either end.
-bool IsQualifiedName(const char* name, const char* colon)
+SVG_REGS bool IsQualifiedName(const char* name, const char* colon)
 {
     return !colon || (colon > name && colon[1] && !std::strchr(colon + 1, ':'));
 }
 
 // name's part before colon is prefix.
-bool HasPrefix(const char* name, const char* colon, const char* prefix)
+SVG_REGS bool HasPrefix(const char* name, const char* colon, const char* prefix)
 {
     size_t length = std::strlen(prefix);
     return colon && size_t(colon - name) == length && std::strncmp(name, prefix, length) == 0;
 }
 
 // The unprefixed attributes that decide the size, each to its slot.
-SizeAttributes SizeAttributesOf(const RootTag& tag)
+SVG_REGS SizeAttributes SizeAttributesOf(const RootTag& tag)
 {
     static char* SizeAttributes::*const slots[] = {&SizeAttributes::width, &SizeAttributes::height,
         &SizeAttributes::viewBox, &SizeAttributes::preserveAspectRatio, &SizeAttributes::fontSize,
         &SizeAttributes::style};
     SizeAttributes found;
     for (size_t i = 0; i < tag.count; ++i) {
-        const char* name = tag.Name(tag.attributes[i]);
+        const Attribute& attribute = tag.attributes[i];
         static const unsigned char lengths[] = {5, 6, 7, 19, 9, 5};
         const char* known = "width\0height\0viewBox\0preserveAspectRatio\0font-size\0style";
         for (int k = 0; k < 6; known += lengths[k++] + 1)
-            if (*name == *known && std::strcmp(name, known) == 0)
-                found.*slots[k] = tag.Value(tag.attributes[i]);
+            if (attribute.length == lengths[k] && std::memcmp(tag.Name(attribute), known, lengths[k]) == 0)
+                found.*slots[k] = tag.Value(attribute);
     }
     return found;
 }
 
-bool IsLetter(char c) { return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z'; }
+SVG_REGS bool IsLetter(char c) { return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z'; }
 
 // version "1." and digits, an encoding name (a letter, then letters, digits,
 // '.', '_' or '-'), standalone yes or no.
-bool IsDeclarationValue(int which, const char* value)
+SVG_REGS bool IsDeclarationValue(int which, const char* value)
 {
     if (which == 2)
         return std::strcmp(value, "yes") == 0 || std::strcmp(value, "no") == 0;
@@ -112,7 +110,7 @@ public:
         const char* colon = std::strchr(name, ':');
         if (!IsQualifiedName(name, colon) || !NamespacesHold())
             return none;
-        const char* ns = Binding(tag, name, colon);
+        const char* ns = Binding(tag, name, colon ? colon - name : 0);
         if (std::strcmp(colon ? colon + 1 : name, "svg") != 0 || !ns || std::strcmp(ns, svgNamespace) != 0)
             return none;
         return SizeFromAttributes(SizeAttributesOf(tag));
@@ -120,27 +118,30 @@ public:
 
 private:
     // A name, its ASCII runs taken whole.
-    bool ReadName(TextBuffer* name)
+    SVG_REGS bool ReadName(TextBuffer* name)
     {
-        if (!IsNameStart(text.Peek()))
+        int length, first = text.Peek();
+        if (first < 0x80 ? !IsAsciiNameStart(first) : !IsNameStart(text.PeekChar(length)))
             return false;
-        size_t length = 0;
+        size_t count = 0;
         for (;;) {
-            length += text.TakeRun(nameRun, name);
-            long c = text.Peek();
-            if (length > maxName)
+            count += text.TakeRun(nameRun, name);
+            if (count > maxName)
                 return false;
-            if (c < 0x80 || !IsNameChar(c))
+            if (text.Peek() < 0x80)
                 return true;
-            ++length;
-            text.Take();
+            long c = text.PeekChar(length);
+            if (!IsNameChar(c))
+                return true;
+            ++count;
+            text.TakeChar();
             if (name)
                 name->AddUtf8(c);
         }
     }
 
     // A name that is only looked at, read into word.
-    bool ReadWord()
+    SVG_REGS bool ReadWord()
     {
         word.CutTo(0);
         return ReadName(&word);
@@ -148,22 +149,22 @@ private:
 
     // Takes the characters up to stop, which is taken too, adding the others
     // to out when given: run holds the ASCII ones but stop.
-    bool TakeThrough(long stop, AsciiRun run, TextBuffer* out)
+    SVG_REGS bool TakeThrough(int stop, AsciiRun run, TextBuffer* out)
     {
         for (;;) {
             text.TakeRun(run, out);
-            long c = text.Take();
-            if (c == endOfText)
-                return false;
-            if (c == stop)
+            if (text.Eat(stop))
                 return true;
+            long c = text.TakeChar();
+            if (c < 0)
+                return false;
             if (out)
                 out->AddUtf8(c);
         }
     }
 
     // Up to "?>" after a PI's target.
-    bool SkipPiBody()
+    SVG_REGS bool SkipPiBody()
     {
         if (text.Eat('?'))
             return text.Eat('>');
@@ -178,7 +179,7 @@ private:
     }
 
     // After "<!-": the second dash, then up to "-->" with no "--" inside.
-    bool SkipComment()
+    SVG_REGS bool SkipComment()
     {
         if (!text.Eat('-'))
             return false;
@@ -190,15 +191,20 @@ private:
         }
     }
 
-    bool ReadQuoted(TextBuffer* value)
+    // The quote that opens a literal, taken, or 0.
+    SVG_REGS int OpenQuote()
     {
-        long quote = text.Take();
-        if (quote != '"' && quote != '\'')
-            return false;
-        return TakeThrough(quote, quote == '"' ? doubleQuotedRun : singleQuotedRun, value);
+        int quote = text.Peek();
+        return (quote == '"' || quote == '\'') && text.Eat(quote) ? quote : 0;
     }
 
-    bool ReadExternalId()
+    SVG_REGS bool ReadQuoted(TextBuffer* value)
+    {
+        int quote = OpenQuote();
+        return quote && TakeThrough(quote, quote == '"' ? doubleQuotedRun : singleQuotedRun, value);
+    }
+
+    SVG_REGS bool ReadExternalId()
     {
         if (text.Peek() == 'S')
             return text.EatWord("SYSTEM") && text.SkipBlanks() && ReadQuoted(nullptr);
@@ -209,7 +215,7 @@ private:
     // After "<!ENTITY": keeps a general entity's literal value, first
     // declaration winning, while it fits in the entity text. It is read in
     // after the ones kept and dropped again when it is not kept.
-    bool ReadEntity()
+    SVG_REGS bool ReadEntity()
     {
         if (!text.SkipBlanks())
             return false;
@@ -221,14 +227,28 @@ private:
             return false;
         entities.Add('\0');
         size_t valueStart = entities.size;
-        if (text.Peek() == '"' || text.Peek() == '\'') {
-            char* value = entities.data + valueStart;
-            if (!ReadQuoted(&entities) || std::strchr(value, '%'))
-                return false;
+        if (int quote = OpenQuote()) {
+            // Its text as written; a parameter entity reference in it that
+            // fits is an error.
+            AsciiRun run = quote == '"' ? doubleValueRun : singleValueRun;
+            bool references = false;
+            for (;;) {
+                text.TakeRun(run, &entities);
+                if (text.Eat(quote))
+                    break;
+                long c = text.TakeChar();
+                if (c < 0)
+                    return false;
+                entities.AddUtf8(c);
+                if (c == '%' && !entities.full)
+                    return false;
+                references = references || c == '&';
+            }
             // Character references decode in place: none is shorter than
             // the UTF-8 it stands for. A value that did not fit is dropped
             // below, so it is not decoded.
-            if (!entities.full) {
+            char* value = entities.data + valueStart;
+            if (!entities.full && references) {
                 char* out = value;
                 for (const char* at = value; *at; ++at) {
                     const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
@@ -258,15 +278,18 @@ private:
         if (!text.Eat('>'))
             return false;
         entities.Add('\0');
-        if (parameter || entities.full || FindEntity(entities.data + start))
+        if (parameter || entities.full || FindEntity(entities.data + start, valueStart - 1 - start) ||
+            entityCount == maxEntities) {
             entities.CutTo(start);
-        kept = entities.size;
+        } else {
+            entityIndex[entityCount++] = {(unsigned short)start, (unsigned short)valueStart};
+        }
         return true;
     }
 
     // The internal subset after '[': declarations, comments and PIs, up to
     // ']'.
-    bool SkipInternalSubset()
+    SVG_REGS bool SkipInternalSubset()
     {
         for (;;) {
             text.SkipBlanks();
@@ -298,20 +321,22 @@ private:
                 return false;
             // Up to '>' outside quotes.
             for (;;) {
-                long c = text.Peek();
+                int c = text.Peek();
                 if (c == '"' || c == '\'') {
                     if (!ReadQuoted(nullptr))
                         return false;
-                } else if (c == endOfText || c == '<') {
+                } else if (c == '<') {
                     return false;
-                } else if (text.Take() == '>') {
+                } else if (long taken = text.TakeChar(); taken < 0) {
+                    return false;
+                } else if (taken == '>') {
                     break;
                 }
             }
         }
     }
 
-    bool SkipDoctype()
+    SVG_REGS bool SkipDoctype()
     {
         if (!text.EatWord("DOCTYPE") || !text.SkipBlanks() || !ReadName(nullptr))
             return false;
@@ -328,7 +353,7 @@ private:
 
     // The XML declaration after "<?xml": version, then encoding and
     // standalone if given, in that order. The encoding is not followed.
-    bool SkipDeclaration()
+    SVG_REGS bool SkipDeclaration()
     {
         static const char names[][11] = {"version", "encoding", "standalone"};
         int next = 0;
@@ -356,7 +381,7 @@ private:
     }
 
     // Up to the '<' of the root start tag, which is left for ReadRootTag.
-    bool SkipProlog()
+    SVG_REGS bool SkipProlog()
     {
         bool first = true;
         bool doctype = false;
@@ -389,14 +414,14 @@ private:
     }
 
     // A reference after '&' in an attribute value, appended to value.
-    bool ReadReference(TextBuffer& value)
+    SVG_REGS bool ReadReference(TextBuffer& value)
     {
         if (text.Eat('#')) {
             char reference[16];
             reference[0] = '#';
             size_t length = 1;
-            while (text.Peek() != ';' && text.Peek() < 0x80 && text.Peek() != endOfText && length < 16)
-                reference[length++] = char(text.Take());
+            for (int c = text.Peek(); c != ';' && c >= 0 && c < 0x80 && length < 16; c = text.Peek())
+                reference[length++] = char(c), text.Eat(c);
             long code = CharCode(reference, reference + length);
             if (!text.Eat(';') || !IsXmlChar(code))
                 return false;
@@ -405,24 +430,24 @@ private:
         }
         if (!ReadWord() || !text.Eat(';'))
             return false;
-        return !word.full && ExpandEntity(word.data, value);
+        return !word.full && ExpandEntity(word.data, word.size, value);
     }
 
-    // The text of the entity name, or null.
-    const char* FindEntity(const char* name) const
+    // The text of the entity name (length bytes), or null.
+    SVG_REGS const char* FindEntity(const char* name, size_t length) const
     {
-        for (const char* at = entities.data; at < entities.data + kept;) {
-            const char* replacement = at + std::strlen(at) + 1;
-            if (std::strcmp(name, at) == 0)
-                return replacement;
-            at = replacement + std::strlen(replacement) + 1;
+        for (size_t i = 0; i < entityCount; ++i) {
+            const EntityAt& entity = entityIndex[i];
+            const char* kept = entities.data + entity.name;
+            if (size_t(entity.value - entity.name - 1) == length && std::memcmp(kept, name, length) == 0)
+                return entities.data + entity.value;
         }
         return nullptr;
     }
 
     // Chromium inserts an entity's text as declared (character references
     // already decoded), references to other entities left as they stand.
-    bool ExpandEntity(const char* name, TextBuffer& value)
+    SVG_REGS bool ExpandEntity(const char* name, size_t length, TextBuffer& value)
     {
         const char* predefined = "lt\0gt\0amp\0apos\0quot";
         for (int i = 0; i < 5; ++i, predefined += std::strlen(predefined) + 1) {
@@ -432,7 +457,7 @@ private:
             }
         }
         // Added whole, then its blanks made spaces where they landed.
-        const char* replacement = FindEntity(name);
+        const char* replacement = FindEntity(name, length);
         if (!replacement)
             return false;
         size_t from = value.size;
@@ -443,19 +468,21 @@ private:
         return true;
     }
 
-    bool ReadAttributeValue(TextBuffer& value)
+    SVG_REGS bool ReadAttributeValue(TextBuffer& value)
     {
-        long quote = text.Take();
-        if (quote != '"' && quote != '\'')
+        int quote = OpenQuote();
+        if (!quote)
             return false;
         AsciiRun run = quote == '"' ? doubleValueRun : singleValueRun;
         for (;;) {
             text.TakeRun(run, &value);
-            long c = text.Take();
-            if (c == endOfText || c == '<' || value.full)
+            if (value.full)
                 return false;
-            if (c == quote)
+            if (text.Eat(quote))
                 return true;
+            long c = text.TakeChar();
+            if (c < 0 || c == '<')
+                return false;
             if (c == '&') {
                 if (!ReadReference(value))
                     return false;
@@ -467,9 +494,9 @@ private:
 
     // The root start tag after its '<': its name and every attribute; a
     // repeated name is an error.
-    bool ReadRootTag()
+    SVG_REGS bool ReadRootTag()
     {
-        uint64_t start = text.Taken();
+        size_t start = text.Taken();
         if (!ReadName(&tag.text))
             return false;
         tag.text.Add('\0');
@@ -479,9 +506,10 @@ private:
             bool blank = text.SkipBlanks();
             if (text.Eat('>') || (text.Eat('/') && text.Eat('>')))
                 break;
-            Attribute attribute = {tag.text.size, 0, nullptr, 0};
+            Attribute attribute = {tag.text.size, 0, 0, nullptr, 0};
             if (!blank || !ReadName(&tag.text))
                 return false;
+            attribute.length = tag.text.size - attribute.name;
             tag.text.Add('\0');
             text.SkipBlanks();
             if (!text.Eat('='))
@@ -501,7 +529,7 @@ private:
     // Every prefix bound on the root (xml aside), none bound to "", and no
     // two attributes of one name; prefixed ones are named by their namespace
     // and local part.
-    bool NamespacesHold()
+    SVG_REGS bool NamespacesHold()
     {
         static const char xmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
         Attribute* attributes = tag.attributes;
@@ -513,7 +541,7 @@ private:
                 return false;
             const char* ns = plain                            ? nullptr
                              : HasPrefix(name, colon, "xml") ? xmlNamespace
-                                                              : Binding(tag, name, colon);
+                                                              : Binding(tag, name, colon - name);
             if (!plain && !ns)
                 return false;
             attributes[i].space = ns;
@@ -525,19 +553,27 @@ private:
                 const Attribute& b = attributes[j];
                 const char* local = tag.Name(a) + a.local;
                 const char* other = tag.Name(b) + b.local;
-                if (*local == *other && std::strcmp(local, other) == 0 &&
+                if (a.length - a.local == b.length - b.local && *local == *other &&
+                    std::memcmp(local, other, a.length - a.local) == 0 &&
                     (a.space == b.space || (a.space && b.space && std::strcmp(a.space, b.space) == 0)))
                     return false;
             }
         return true;
     }
 
-    SvgText text;
+    // Each entity kept: where its name and its text start in entities.
+    struct EntityAt {
+        unsigned short name, value;
+    };
+    static const size_t maxEntities = maxSvgEntityText / 3;
+
+    XmlCursor text;
     char wordBytes[maxName + 2];
     TextBuffer word{wordBytes, sizeof wordBytes};  // a name or value looked at once, until the next one
     char entityBytes[maxSvgEntityText + 1];
     TextBuffer entities{entityBytes, sizeof entityBytes};  // each entity's name and text, each ending in a NUL
-    size_t kept = 0;  // how much of entities the ones kept take
+    EntityAt entityIndex[maxEntities];
+    size_t entityCount = 0;
     RootTag tag;
 };
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-bool IsXmlChar(long c)
+SVG_REGS bool IsXmlChar(long c)
 {
     return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
@@ -18,7 +18,7 @@ const unsigned short nameRanges[][2] = {{0xC0, 0xD6}, {0xD8, 0xF6}, {0xF8, 0x2FF
     {0x200C, 0x200D}, {0x2070, 0x218F}, {0x2C00, 0x2FEF}, {0x3001, 0xD7FF}, {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD},
     {0xB7, 0xB7}, {0x300, 0x36F}, {0x203F, 0x2040}};
 
-bool InNameRanges(long c, int count)
+SVG_REGS bool InNameRanges(long c, int count)
 {
     if (c >= 0x10000)
         return c <= 0xEFFFF;
@@ -30,17 +30,17 @@ bool InNameRanges(long c, int count)
 
 }  // namespace
 
-bool IsNameStart(long c)
+SVG_REGS bool IsNameStart(long c)
 {
-    return c < 0x80 ? ((c | 32) >= 'a' && (c | 32) <= 'z') || c == '_' || c == ':' : InNameRanges(c, 11);
+    return c < 0x80 ? IsAsciiNameStart(int(c)) : InNameRanges(c, 11);
 }
 
-bool IsNameChar(long c)
+SVG_REGS bool IsNameChar(long c)
 {
     return c < 0x80 ? c >= 0 && (asciiRuns.runs[c] & nameRun) : InNameRanges(c, 14);
 }
 
-long CharCode(const char* at, const char* end)
+SVG_REGS long CharCode(const char* at, const char* end)
 {
     bool hex = end - at > 1 && at[1] == 'x';
     at += 1 + hex;
@@ -59,72 +59,132 @@ long CharCode(const char* at, const char* end)
     return code;
 }
 
-char* PutUtf8(char* out, long c)
+SVG_REGS char* PutUtf8(char* out, long c)
 {
     if (c < 0x80) {
         *out++ = char(c);
         return out;
     }
     int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-    *out++ = char((0xF00 >> tail) | (c >> (6 * tail)));
+    *out++ = char((0xF00 >> (tail + 1)) | (c >> (6 * tail)));
     while (tail--)
         *out++ = char(0x80 | ((c >> (6 * tail)) & 0x3F));
     return out;
 }
 
-void TextBuffer::Add(const char* from, size_t count)
-{
-    size_t room = capacity - 1 - size;
-    if (count > room)
-        count = room, full = true;
-    std::memcpy(data + size, from, count);
-    size += count;
-    data[size] = 0;
-}
+SVG_REGS void TextBuffer::Add(const char* text) { Add(text, std::strlen(text)); }
 
-void TextBuffer::Add(const char* text) { Add(text, std::strlen(text)); }
-
-void TextBuffer::AddUtf8(long c)
+SVG_REGS void TextBuffer::AddUtf8(long c)
 {
     char bytes[4];
     Add(bytes, PutUtf8(bytes, c) - bytes);
 }
 
-bool TextBuffer::Is(const char* text) const { return !full && std::strcmp(data, text) == 0; }
+SVG_REGS bool TextBuffer::Is(const char* text) const { return !full && std::strcmp(data, text) == 0; }
 
-
-bool SvgBytes::Refill()
-{
-    if (ended)
-        return false;
-    size_t length = 0;
-    at = block.From(offset, length);
-    end = at + length;
-    offset += length;
-    ended = !at;
-    return !ended;
-}
 
 const AsciiRunTable asciiRuns;
 
-void SvgText::NotePlain() { plain = unitBytes == 1 && pendingCount == 0 && !broken; }
-
-SvgText::SvgText(HeaderBlock& block) : bytes(block)
+XmlCursor::XmlCursor(HeaderBlock& block) : block(block)
 {
-    int first = bytes.Next(), second = bytes.Next();
-    if (first == 0xFF && second == 0xFE)
-        unitBytes = 2;
-    else if (first == 0xFE && second == 0xFF)
-        unitBytes = 2, bigEndian = true;
-    else if (first == 0xEF && second == 0xBB && bytes.Next() != 0xBF)
-        broken = true;
-    else if (!(first == 0xEF && second == 0xBB))
-        pending[0] = first, pending[1] = second, pendingCount = 2;
-    NotePlain();
-    next = Decode();
+    size_t length = 0;
+    const unsigned char* bytes = block.From(0, length);
+    unsigned mark = length > 1 ? bytes[0] << 8 | bytes[1] : 0;
+    bigEndian = mark == 0xFEFF;
+    utf16 = bigEndian || mark == 0xFFFE;
+    if (mark == 0xEFBB)
+        offset = 3, ended = length < 3 || bytes[2] != 0xBF;
+    else if (utf16)
+        offset = 2;
 }
 
-bool SvgText::EatWord(const char* word)
+SVG_REGS bool XmlCursor::More()
+{
+    before += at - begin;
+    if (utf16) {
+        at = end = begin = held;
+        Transcode();
+        return at != end;
+    }
+    size_t length = 0;
+    const unsigned char* bytes = ended ? nullptr : block.From(offset, length);
+    at = begin = bytes ? bytes : end;
+    end = at + length;
+    offset += length;
+    ended = !bytes;
+    return bytes;
+}
+
+SVG_REGS void XmlCursor::Gather(size_t count)
+{
+    size_t have = end - at;
+    if (have >= count)
+        return;
+    // A UTF-16 file's characters are re-encoded whole, so only a UTF-8
+    // file's can be cut by the end of a block.
+    before += at - begin;
+    std::memmove(held, at, have);
+    at = begin = held;
+    while (have < count && !ended) {
+        size_t length = 0;
+        const unsigned char* bytes = block.From(offset, length);
+        ended = !bytes;
+        size_t taken = length < count - have ? length : count - have;
+        std::memcpy(held + have, bytes, taken);
+        have += taken;
+        offset += taken;
+    }
+    end = held + have;
+}
+
+SVG_REGS int XmlCursor::Byte()
+{
+    if (source == sourceEnd) {
+        size_t length = 0;
+        source = block.From(offset, length);
+        sourceEnd = source + length;
+        offset += length;
+        if (!source)
+            return -1;
+    }
+    return *source++;
+}
+
+SVG_REGS long XmlCursor::Unit()
+{
+    int a = Byte(), b = Byte();
+    if (a < 0 || b < 0)
+        return a < 0 ? -1 : -2;
+    return bigEndian ? (a << 8) | b : (b << 8) | a;
+}
+
+// Re-encodes characters after the bytes held until the array is nearly
+// full; one that does not decode ends the text with a NUL, which is no XML
+// character.
+SVG_REGS void XmlCursor::Transcode()
+{
+    unsigned char* out = held + (end - begin);
+    while (!ended && out + 4 <= held + sizeof held) {
+        long c = Unit();
+        if (c == -1) {
+            ended = true;
+            break;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            long low = Unit();
+            c = low >= 0xDC00 && low <= 0xDFFF ? 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00) : -2;
+        }
+        if (!IsXmlChar(c)) {
+            *out++ = 0;
+            ended = true;
+            break;
+        }
+        out = reinterpret_cast<unsigned char*>(PutUtf8(reinterpret_cast<char*>(out), c));
+    }
+    end = out;
+}
+
+SVG_REGS bool XmlCursor::EatWord(const char* word)
 {
     while (*word)
         if (!Eat((unsigned char)*word++))
@@ -132,50 +192,36 @@ bool SvgText::EatWord(const char* word)
     return true;
 }
 
-int SvgText::Byte()
+SVG_REGS long XmlCursor::PeekChar(int& length)
 {
-    if (pendingCount > 0) {
-        int b = pending[2 - pendingCount--];
-        NotePlain();
-        return b;
+    long c = Peek();
+    length = 1;
+    if (c < 0x80)
+        return c >= 0 && IsXmlChar(c) ? c : -1;
+    int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (tail == 0 || c > 0xF4)
+        return -1;
+    Gather(tail + 1);
+    if (size_t(end - at) <= size_t(tail))
+        return -1;
+    const long least[4] = {0, 0x80, 0x800, 0x10000};
+    c &= 0x3F >> tail;
+    for (int i = 1; i <= tail; ++i) {
+        if ((at[i] & 0xC0) != 0x80)
+            return -1;
+        c = (c << 6) | (at[i] & 0x3F);
     }
-    return bytes.Next();
+    length = tail + 1;
+    return c >= least[tail] && IsXmlChar(c) ? c : -1;
 }
 
-long SvgText::Unit()
+SVG_REGS long XmlCursor::TakeChar()
 {
-    if (unitBytes == 1)
-        return Byte();
-    int a = Byte(), b = Byte();
-    if (a < 0 || b < 0)
-        return a < 0 ? endOfText : -2;
-    return bigEndian ? (a << 8) | b : (b << 8) | a;
-}
-
-long SvgText::DecodeOther()
-{
-    if (broken)
-        return endOfText;
-    long c = Unit();
-    if (c == endOfText)
-        return c;
-    if (unitBytes == 2 && c >= 0xD800 && c <= 0xDBFF) {
-        long low = Unit();
-        c = low >= 0xDC00 && low <= 0xDFFF ? 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00) : -2;
-    } else if (unitBytes == 1 && c >= 0x80) {
-        int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        const long least[4] = {0, 0x80, 0x800, 0x10000};
-        c = tail == 0 || c > 0xF4 ? -2 : c & (0x3F >> tail);
-        for (int i = 0; i < tail && c >= 0; ++i) {
-            int b = Byte();
-            c = (b & 0xC0) == 0x80 ? (c << 6) | (b & 0x3F) : -2;
-        }
-        if (c >= 0 && c < least[tail])
-            c = -2;
-    }
-    if (!IsXmlChar(c)) {
-        broken = true, plain = false;
-        return endOfText;
+    int length;
+    long c = PeekChar(length);
+    if (c >= 0) {
+        at += length;
+        extra += length - 1;
     }
     return c;
 }

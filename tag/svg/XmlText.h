@@ -6,20 +6,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 const long endOfText = -1;
 
-bool IsXmlChar(long c);
+// On 32-bit x86 the reader's own functions take their arguments in
+// registers: fewer bytes at each of its many calls.
+#if defined(__i386__)
+#define SVG_REGS __attribute__((regparm(3)))
+#else
+#define SVG_REGS
+#endif
+
+SVG_REGS bool IsXmlChar(long c);
 inline bool IsBlank(long c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsNameStart(long c);
-bool IsNameChar(long c);
+SVG_REGS bool IsNameStart(long c);
+inline bool IsAsciiNameStart(int c) { return ((c | 32) >= 'a' && (c | 32) <= 'z') || c == '_' || c == ':'; }
+SVG_REGS bool IsNameChar(long c);
 
 // "#65" or "#x41" in [at, end): the character's code (at most 0x110000),
 // or -1.
-long CharCode(const char* at, const char* end);
+SVG_REGS long CharCode(const char* at, const char* end);
 
 // c as UTF-8 at out; returns the end.
-char* PutUtf8(char* out, long c);
+SVG_REGS char* PutUtf8(char* out, long c);
 
 // Text in an array the reader holds, kept NUL-terminated: nothing is
 // allocated. What does not fit is dropped and sets full.
@@ -27,23 +37,23 @@ class TextBuffer {
 public:
     TextBuffer(char* data, size_t capacity) : data(data), capacity(capacity) { *data = 0; }
 
-    void Add(char c)
+    SVG_REGS void Add(char c)
     {
         if (size + 1 < capacity)
             data[size++] = c, data[size] = 0;
         else
             full = true;
     }
-    void Add(const char* from, size_t count);
-    void Add(const char* text);
-    void AddUtf8(long c);
-    void CutTo(size_t length)
+    SVG_REGS void Add(const char* from, size_t count);
+    SVG_REGS void Add(const char* text);
+    SVG_REGS void AddUtf8(long c);
+    SVG_REGS void CutTo(size_t length)
     {
         size = length;
         data[size] = 0;
         full = false;
     }
-    bool Is(const char* text) const;
+    SVG_REGS bool Is(const char* text) const;
 
     char* const data;
     const size_t capacity;
@@ -60,7 +70,7 @@ enum AsciiRun : unsigned char {
     piRun = 8,               // XML characters but '?'
     doubleQuotedRun = 16,    // XML characters but '"'
     singleQuotedRun = 32,    // XML characters but '\''
-    doubleValueRun = 64,     // an attribute value's: XML characters but '"', '&', '<', tab, LF and CR
+    doubleValueRun = 64,     // a value's: XML characters but '"', '&', '<', '%', tab, LF and CR
     singleValueRun = 128,    // the same with '\''
 };
 
@@ -70,7 +80,7 @@ constexpr unsigned char RunsOf(int c)
     bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                 c == ':' || c == '-' || c == '.';
     bool text = c >= 0x20 || blank;
-    bool value = c >= 0x20 && c != '&' && c != '<';
+    bool value = c >= 0x20 && c != '&' && c != '<' && c != '%';
     return (unsigned char)((blank ? blankRun : 0) | (name ? nameRun : 0) | (text && c != '-' ? commentRun : 0) |
            (text && c != '?' ? piRun : 0) | (text && c != '"' ? doubleQuotedRun : 0) |
            (text && c != '\'' ? singleQuotedRun : 0) | (value && c != '"' ? doubleValueRun : 0) |
@@ -90,69 +100,64 @@ struct AsciiRunTable {
 
 extern const AsciiRunTable asciiRuns;
 
-// The file's bytes in order, through the probe's block: the next block is
-// read only when the one held is used up, so a file whose root start tag ends
-// in the first block costs no read beyond the probe's.
-class SvgBytes {
+// The text as UTF-8 bytes, scanned in place: a UTF-8 file's bytes as they
+// stand in the probe's block (the next block read only when the one held is
+// used up), a UTF-16 file's characters re-encoded into an array of its own.
+// A byte of 0x80 and above starts a character that is decoded only where it
+// is met; bytes that decode to no XML character are taken as none, so no
+// markup can be read past them.
+class XmlCursor {
 public:
-    explicit SvgBytes(HeaderBlock& block) : block(block) {}
+    explicit XmlCursor(HeaderBlock& block);
 
-    int Next()
+    // The byte at the cursor, or -1 at the end of the text.
+    SVG_REGS int Peek() { return at != end || More() ? *at : -1; }
+    SVG_REGS bool Eat(int c)
     {
-        if (at == end && !Refill())
-            return -1;
-        return *at++;
+        if (Peek() != c)
+            return false;
+        ++at;
+        return true;
     }
-    // The bytes held after the last one taken.
-    const unsigned char* at = nullptr;
-    const unsigned char* end = nullptr;
-
-private:
-    bool Refill();
-
-    HeaderBlock& block;
-    uint64_t offset = 0;  // of end in the file
-    bool ended = false;
-};
-
-// Characters decoded by the BOM's encoding (UTF-8 without one), with one of
-// lookahead. A byte sequence that does not decode to an XML character ends
-// the text as broken.
-class SvgText {
-public:
-    explicit SvgText(HeaderBlock& block);
-
-    long Peek() const { return next; }
-    long Take();
-    bool Eat(long c) { return next == c && Take() == c; }
     // Takes word whole or fails: nothing else could follow where it is asked.
-    bool EatWord(const char* word);
-    bool SkipBlanks() { return TakeRun(blankRun, nullptr) > 0; }
+    SVG_REGS bool EatWord(const char* word);
+    SVG_REGS bool SkipBlanks() { return TakeRun(blankRun, nullptr) > 0; }
     // Takes the ASCII characters of the run's class that come next, adding
     // them to out when given; returns how many.
-    size_t TakeRun(AsciiRun run, TextBuffer* out);
-    uint64_t Taken() const { return taken; }
+    SVG_REGS size_t TakeRun(AsciiRun run, TextBuffer* out);
+    // The character at the cursor and its length in bytes; -1 at the end of
+    // the text or where the bytes there are no XML character.
+    SVG_REGS long PeekChar(int& length);
+    SVG_REGS long TakeChar();
+    // Characters taken so far, modulo the size type: only the difference of
+    // two counts is used.
+    SVG_REGS size_t Taken() const { return before + (at - begin) - extra; }
 
 private:
-    int Byte();
-    long Unit();
-    long Decode();
-    long DecodeOther();
+    SVG_REGS bool More();
+    // At least count bytes from the cursor on in one array, where the text
+    // has them.
+    SVG_REGS void Gather(size_t count);
+    SVG_REGS void Transcode();
+    SVG_REGS int Byte();
+    SVG_REGS long Unit();
 
-    void NotePlain();
-
-    SvgBytes bytes;
-    int unitBytes = 1;
+    HeaderBlock& block;
+    const unsigned char* at = nullptr;
+    const unsigned char* end = nullptr;
+    const unsigned char* begin = nullptr;  // of the array at points into
+    size_t before = 0;                     // bytes taken before begin
+    size_t extra = 0;                      // bytes past the first of each character taken
+    uint64_t offset = 0;                   // in the file, of the next byte to fetch
+    const unsigned char* source = nullptr; // a UTF-16 file's bytes held, up to sourceEnd
+    const unsigned char* sourceEnd = nullptr;
+    bool utf16 = false;
     bool bigEndian = false;
-    bool broken = false;
-    int pending[2] = {0, 0};
-    int pendingCount = 0;
-    bool plain = false;  // UTF-8, nothing pending, not broken: runs are taken from the block as they stand
-    long next = endOfText;
-    uint64_t taken = 0;
+    bool ended = false;  // no byte left to fetch, or the text is broken
+    unsigned char held[256];  // bytes gathered across blocks, or re-encoded
 };
 
-// The character steps: inline in each caller where the reader is built for
+// The scan of a run: inline in each caller where the reader is built for
 // speed, once in XmlText.cpp where it is built for size.
 #if !defined(__OPTIMIZE_SIZE__) || defined(SVG_TEXT_STEPS)
 #ifdef __OPTIMIZE_SIZE__
@@ -161,46 +166,33 @@ private:
 #define SVG_TEXT_STEP inline
 #endif
 
-SVG_TEXT_STEP long SvgText::Take()
+SVG_TEXT_STEP SVG_REGS void TextBuffer::Add(const char* from, size_t count)
 {
-    long c = next;
-    if (c != endOfText) {
-        ++taken;
-        next = Decode();
-    }
-    return c;
+    size_t room = capacity - 1 - size;
+    if (count > room)
+        count = room, full = true;
+    std::memcpy(data + size, from, count);
+    size += count;
+    data[size] = 0;
 }
 
-SVG_TEXT_STEP size_t SvgText::TakeRun(AsciiRun run, TextBuffer* out)
+SVG_TEXT_STEP SVG_REGS size_t XmlCursor::TakeRun(AsciiRun run, TextBuffer* out)
 {
     size_t count = 0;
-    while ((unsigned long)next < 0x100 && (asciiRuns.runs[next] & run)) {
+    for (;;) {
+        // Locals, not the members: a byte read could alias them.
+        const unsigned char* const from = at;
+        const unsigned char* const stop = end;
+        const unsigned char* next = from;
+        const unsigned char* runs = asciiRuns.runs;
+        while (next != stop && (runs[*next] & run))
+            ++next;
+        at = next;
+        count += next - from;
         if (out)
-            out->Add(char(next));
-        ++count;
-        // The bytes after it, as they stand in the block, while they
-        // stay in the run: in UTF-8 an ASCII byte is its own character.
-        if (plain) {
-            const unsigned char* from = bytes.at;
-            const unsigned char* at = from;
-            while (at != bytes.end && (asciiRuns.runs[*at] & run))
-                ++at;
-            if (out)
-                out->Add(reinterpret_cast<const char*>(from), at - from);
-            count += at - from;
-            bytes.at = at;
-        }
-        next = Decode();
+            out->Add(reinterpret_cast<const char*>(from), next - from);
+        if (next != stop || !More())
+            return count;
     }
-    taken += count;
-    return count;
-}
-
-SVG_TEXT_STEP long SvgText::Decode()
-{
-    // ASCII in UTF-8 is its own character.
-    if (plain && bytes.at != bytes.end && (asciiRuns.runs[*bytes.at] & (commentRun | piRun)))
-        return *bytes.at++;
-    return DecodeOther();
 }
 #endif

@@ -21,9 +21,9 @@ Decoded DecodeAll(const std::string& bytes)
 {
     MemoryBytes memory = {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     HeaderBlock block(MemoryByteSource(memory), bytes.size());
-    SvgText text(block);
+    XmlCursor text(block);
     Decoded decoded;
-    for (long c = text.Take(); c != endOfText; c = text.Take())
+    for (long c = text.TakeChar(); c >= 0; c = text.TakeChar())
         decoded.characters.push_back(c);
     decoded.taken = text.Taken();
     return decoded;
@@ -94,7 +94,7 @@ TEST(XmlRuns, TakeTheirClassAndStopAtAnyOther)
     for (const auto& c : cases) {
         MemoryBytes memory = {reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()};
         HeaderBlock block(MemoryByteSource(memory), c.bytes.size());
-        SvgText text(block);
+        XmlCursor text(block);
         std::vector<char> storage(c.bytes.size() + 2);
         TextBuffer out(storage.data(), storage.size());
         size_t count = text.TakeRun(c.run, &out);
@@ -109,7 +109,7 @@ TEST(XmlRuns, AFullBufferKeepsWhatFitsAndSaysSo)
     std::string bytes = "abcdefgh";
     MemoryBytes memory = {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     HeaderBlock block(MemoryByteSource(memory), bytes.size());
-    SvgText text(block);
+    XmlCursor text(block);
     char storage[5];
     TextBuffer out(storage, sizeof storage);
     EXPECT_EQ(text.TakeRun(nameRun, &out), 8u);
@@ -126,6 +126,21 @@ TEST(XmlCharacterReferences, GiveTheirCodeOrMinusOne)
     for (const auto& c : cases) {
         const char* end = c.first + std::char_traits<char>::length(c.first);
         EXPECT_EQ(CharCode(c.first, end), c.second) << c.first;
+    }
+}
+
+// What the reader keeps of a character past ASCII, and what a UTF-16 file's
+// characters become before they are scanned.
+TEST(XmlUtf8, PutsEachCharacterAsItsUtf8Bytes)
+{
+    const std::pair<long, const char*> cases[] = {
+        {'a', "a"}, {0x7F, "\x7F"}, {0x80, "\xC2\x80"}, {0xE9, "\xC3\xA9"}, {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"}, {0x65E5, "\xE6\x97\xA5"}, {0xFFFD, "\xEF\xBF\xBD"},
+        {0x10000, "\xF0\x90\x80\x80"}, {0x1F600, "\xF0\x9F\x98\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        char bytes[4];
+        EXPECT_EQ(std::string(bytes, PutUtf8(bytes, c.first)), c.second) << c.first;
     }
 }
 
