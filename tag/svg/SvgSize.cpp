@@ -117,34 +117,39 @@ public:
     }
 
 private:
-    // A name, its ASCII runs taken whole.
-    SVG_REGS bool ReadName(TextBuffer* name)
+    // A name, its ASCII runs taken whole. A character past ASCII is taken to
+    // be told, so one that ends the name is taken with it: nothing but a
+    // keyword that anything may follow takes that (mayEndInStray; stray says
+    // whether it did).
+    SVG_REGS bool ReadName(TextBuffer* name, bool mayEndInStray = false)
     {
-        int length, first = text.Peek();
-        if (first < 0x80 ? !IsAsciiNameStart(first) : !IsNameStart(text.PeekChar(length)))
-            return false;
         size_t count = 0;
+        stray = false;
+        int first = text.Peek();
+        if (first < 0x80 && !IsAsciiNameStart(first))
+            return false;
         for (;;) {
             count += text.TakeRun(nameRun, name);
             if (count > maxName)
                 return false;
             if (text.Peek() < 0x80)
                 return true;
-            long c = text.PeekChar(length);
-            if (!IsNameChar(c))
-                return true;
+            long c = text.TakeChar();
+            if (!(count ? IsNameChar(c) : IsNameStart(c))) {
+                stray = true;
+                return c >= 0 && count && mayEndInStray;
+            }
             ++count;
-            text.TakeChar();
             if (name)
                 name->AddUtf8(c);
         }
     }
 
     // A name that is only looked at, read into word.
-    SVG_REGS bool ReadWord()
+    SVG_REGS bool ReadWord(bool mayEndInStray = false)
     {
         word.CutTo(0);
-        return ReadName(&word);
+        return ReadName(&word, mayEndInStray);
     }
 
     // Takes the characters up to stop, which is taken too, adding the others
@@ -310,10 +315,10 @@ private:
                     return false;
                 continue;
             }
-            if (!ReadWord())
+            if (!ReadWord(true))
                 return false;
             if (word.Is("ENTITY")) {
-                if (!ReadEntity())
+                if (stray || !ReadEntity())
                     return false;
                 continue;
             }
@@ -568,6 +573,7 @@ private:
     static const size_t maxEntities = maxSvgEntityText / 3;
 
     XmlCursor text;
+    bool stray = false;  // the last name read ended in a character past ASCII that it took
     char wordBytes[maxName + 2];
     TextBuffer word{wordBytes, sizeof wordBytes};  // a name or value looked at once, until the next one
     char entityBytes[maxSvgEntityText + 1];

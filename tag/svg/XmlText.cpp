@@ -115,28 +115,6 @@ SVG_REGS bool XmlCursor::More()
     return bytes;
 }
 
-SVG_REGS void XmlCursor::Gather(size_t count)
-{
-    size_t have = end - at;
-    if (have >= count)
-        return;
-    // A UTF-16 file's characters are re-encoded whole, so only a UTF-8
-    // file's can be cut by the end of a block.
-    before += at - begin;
-    std::memmove(held, at, have);
-    at = begin = held;
-    while (have < count && !ended) {
-        size_t length = 0;
-        const unsigned char* bytes = block.From(offset, length);
-        ended = !bytes;
-        size_t taken = length < count - have ? length : count - have;
-        std::memcpy(held + have, bytes, taken);
-        have += taken;
-        offset += taken;
-    }
-    end = held + have;
-}
-
 SVG_REGS int XmlCursor::Byte()
 {
     if (source == sourceEnd) {
@@ -192,36 +170,29 @@ SVG_REGS bool XmlCursor::EatWord(const char* word)
     return true;
 }
 
-SVG_REGS long XmlCursor::PeekChar(int& length)
-{
-    long c = Peek();
-    length = 1;
-    if (c < 0x80)
-        return c >= 0 && IsXmlChar(c) ? c : -1;
-    int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (tail == 0 || c > 0xF4)
-        return -1;
-    Gather(tail + 1);
-    if (size_t(end - at) <= size_t(tail))
-        return -1;
-    const long least[4] = {0, 0x80, 0x800, 0x10000};
-    c &= 0x3F >> tail;
-    for (int i = 1; i <= tail; ++i) {
-        if ((at[i] & 0xC0) != 0x80)
-            return -1;
-        c = (c << 6) | (at[i] & 0x3F);
-    }
-    length = tail + 1;
-    return c >= least[tail] && IsXmlChar(c) ? c : -1;
-}
-
 SVG_REGS long XmlCursor::TakeChar()
 {
-    int length;
-    long c = PeekChar(length);
-    if (c >= 0) {
-        at += length;
-        extra += length - 1;
+    long c = Peek();
+    if (c < 0)
+        return -1;
+    ++at;
+    if (c >= 0x80) {
+        int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (tail == 0 || c > 0xF4)
+            return -1;
+        static const long least[4] = {0, 0x80, 0x800, 0x10000};
+        long bound = least[tail];
+        c &= 0x3F >> tail;
+        extra += tail;
+        while (tail--) {
+            int b = Peek();
+            if ((b & 0xC0) != 0x80)
+                return -1;
+            ++at;
+            c = (c << 6) | (b & 0x3F);
+        }
+        if (c < bound)
+            return -1;
     }
-    return c;
+    return IsXmlChar(c) ? c : -1;
 }

@@ -125,9 +125,8 @@ public:
     // Takes the ASCII characters of the run's class that come next, adding
     // them to out when given; returns how many.
     SVG_REGS size_t TakeRun(AsciiRun run, TextBuffer* out);
-    // The character at the cursor and its length in bytes; -1 at the end of
-    // the text or where the bytes there are no XML character.
-    SVG_REGS long PeekChar(int& length);
+    // Takes the character at the cursor; -1 at the end of the text or where
+    // the bytes there are no XML character (some of them may be taken).
     SVG_REGS long TakeChar();
     // Characters taken so far, modulo the size type: only the difference of
     // two counts is used.
@@ -135,9 +134,6 @@ public:
 
 private:
     SVG_REGS bool More();
-    // At least count bytes from the cursor on in one array, where the text
-    // has them.
-    SVG_REGS void Gather(size_t count);
     SVG_REGS void Transcode();
     SVG_REGS int Byte();
     SVG_REGS long Unit();
@@ -154,7 +150,7 @@ private:
     bool utf16 = false;
     bool bigEndian = false;
     bool ended = false;  // no byte left to fetch, or the text is broken
-    unsigned char held[256];  // bytes gathered across blocks, or re-encoded
+    unsigned char held[256];  // a UTF-16 file's characters re-encoded
 };
 
 // The scan of a run: inline in each caller where the reader is built for

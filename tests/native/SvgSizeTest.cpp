@@ -160,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Entities, SvgRules, testing::Values(
     SvgCase{"character references", Svg("width=\"&#49;20\" height=\"&#x36;0\""), 120, 60},
     SvgCase{"character reference to a control", Svg(sized + " id=\"&#1;\""), -1, -1},
     SvgCase{"predefined entities", Svg(sized + " id=\"&lt;&gt;&amp;&apos;&quot;\""), 120, 60},
-    SvgCase{"& alone", Svg(sized + " id=\"a & b\""), -1, -1}));
+    SvgCase{"& alone", Svg(sized + " id=\"a & b\""), -1, -1},
+    SvgCase{"ENTITY ended by a character no name holds",
+        Svg(sized, "<!DOCTYPE svg [<!ENTITY\xC3\x97 a \"1\">]>"), -1, -1}));
 
 INSTANTIATE_TEST_SUITE_P(Root, SvgRules, testing::Values(
     SvgCase{"no namespace", Svg(sized, "", "<svg"), -1, -1},
@@ -194,7 +196,15 @@ INSTANTIATE_TEST_SUITE_P(Root, SvgRules, testing::Values(
     SvgCase{"CSS sizes never count", Svg("style=\"width:120px;height:60px\""), -1, -1},
     SvgCase{"CSS does not override", Svg(sized + " style=\"width:10px;height:10px\""), 120, 60},
     SvgCase{"empty root", "<svg xmlns=\"" + ns + "\" " + sized + "/>", 120, 60},
-    SvgCase{"cut in the root start tag", Svg(sized).substr(0, 60), -1, -1}));
+    SvgCase{"cut in the root start tag", Svg(sized).substr(0, 60), -1, -1},
+    SvgCase{"names past ASCII", Svg(sized + " \xC3\xA9\xE6\x97\xA5-\xC2\xB7=\"1\""), 120, 60},
+    SvgCase{"a name that starts with a character only a name's inside holds", Svg(sized + " \xC2\xB7" "a=\"1\""), -1, -1},
+    SvgCase{"the root's name ended by a character no name holds",
+        Svg(sized, "", "<svg\xC3\x97 xmlns=\"" + ns + "\""), -1, -1},
+    SvgCase{"an attribute's name ended by a character no name holds", Svg("width\xC3\x97=\"120\" height=\"60\""), -1, -1},
+    // The comment takes 7 bytes and the root 65 before the first byte of the name's é, the block's last.
+    SvgCase{"a name's character past ASCII cut by the end of a block",
+        Svg(sized + " a\xC3\xA9=\"1\"", "<!--" + std::string(HeaderBlock::capacity - 1 - 7 - 65, 'c') + "-->"), 120, 60}));
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SvgRules, testing::Values(
     SvgCase{"px", Svg("width=\"120px\" height=\"60\""), 120, 60},

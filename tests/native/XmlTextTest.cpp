@@ -23,10 +23,13 @@ Decoded DecodeAll(const std::string& bytes)
     HeaderBlock block(MemoryByteSource(memory), bytes.size());
     XmlCursor text(block);
     Decoded decoded;
-    for (long c = text.TakeChar(); c >= 0; c = text.TakeChar())
+    for (;;) {
+        decoded.taken = text.Taken();  // the characters before one that does not decode
+        long c = text.TakeChar();
+        if (c < 0)
+            return decoded;
         decoded.characters.push_back(c);
-    decoded.taken = text.Taken();
-    return decoded;
+    }
 }
 
 struct DecodeCase {
