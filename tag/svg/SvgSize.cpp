@@ -118,10 +118,10 @@ public:
 
 private:
     // A name, its ASCII runs taken whole. A character past ASCII is taken to
-    // be told, so one that ends the name is taken with it: nothing but a
-    // keyword that anything may follow takes that (mayEndInStray; stray says
-    // whether it did).
-    SVG_REGS bool ReadName(TextBuffer* name, bool mayEndInStray = false)
+    // be told, so one that ends the name is taken with it, and the name
+    // fails: only a keyword that anything may follow goes on after it (stray
+    // says it was such a name).
+    SVG_REGS bool ReadName(TextBuffer* name)
     {
         size_t count = 0;
         stray = false;
@@ -136,8 +136,8 @@ private:
                 return true;
             long c = text.TakeChar();
             if (!(count ? IsNameChar(c) : IsNameStart(c))) {
-                stray = true;
-                return c >= 0 && count && mayEndInStray;
+                stray = c >= 0 && count;
+                return false;
             }
             ++count;
             if (name)
@@ -145,11 +145,20 @@ private:
         }
     }
 
+    // '=' with any blanks around it.
+    SVG_REGS bool EatEquals()
+    {
+        text.SkipBlanks();
+        bool equals = text.Eat('=');
+        text.SkipBlanks();
+        return equals;
+    }
+
     // A name that is only looked at, read into word.
-    SVG_REGS bool ReadWord(bool mayEndInStray = false)
+    SVG_REGS bool ReadWord()
     {
         word.CutTo(0);
-        return ReadName(&word, mayEndInStray);
+        return ReadName(&word);
     }
 
     // Takes the characters up to stop, which is taken too, adding the others
@@ -315,7 +324,7 @@ private:
                     return false;
                 continue;
             }
-            if (!ReadWord(true))
+            if (!ReadWord() && !stray)
                 return false;
             if (word.Is("ENTITY")) {
                 if (stray || !ReadEntity())
@@ -375,10 +384,8 @@ private:
             }
             if (next++ == 3)
                 return false;
-            text.SkipBlanks();
-            if (!text.Eat('='))
+            if (!EatEquals())
                 return false;
-            text.SkipBlanks();
             word.CutTo(0);
             if (!ReadQuoted(&word) || word.full || !IsDeclarationValue(next - 1, word.data))
                 return false;
@@ -516,10 +523,8 @@ private:
                 return false;
             attribute.length = tag.text.size - attribute.name;
             tag.text.Add('\0');
-            text.SkipBlanks();
-            if (!text.Eat('='))
+            if (!EatEquals())
                 return false;
-            text.SkipBlanks();
             attribute.value = tag.text.size;
             if (!ReadAttributeValue(tag.text))
                 return false;
