@@ -115,25 +115,15 @@ SVG_REGS bool XmlCursor::More()
     return bytes;
 }
 
-SVG_REGS int XmlCursor::Byte()
-{
-    if (source == sourceEnd) {
-        size_t length = 0;
-        source = block.From(offset, length);
-        sourceEnd = source + length;
-        offset += length;
-        if (!source)
-            return -1;
-    }
-    return *source++;
-}
-
+// The next UTF-16 code unit, or -1 where no whole one is left: the text
+// ends there, cut or not.
 SVG_REGS long XmlCursor::Unit()
 {
-    int a = Byte(), b = Byte();
-    if (a < 0 || b < 0)
-        return a < 0 ? -1 : -2;
-    return bigEndian ? (a << 8) | b : (b << 8) | a;
+    const unsigned char* unit = block.At(offset, 2);
+    if (!unit)
+        return -1;
+    offset += 2;
+    return bigEndian ? (unit[0] << 8) | unit[1] : (unit[1] << 8) | unit[0];
 }
 
 // Re-encodes characters after the bytes held until the array is nearly

@@ -135,7 +135,6 @@ public:
 private:
     SVG_REGS bool More();
     SVG_REGS void Transcode();
-    SVG_REGS int Byte();
     SVG_REGS long Unit();
 
     HeaderBlock& block;
@@ -145,8 +144,6 @@ private:
     size_t before = 0;                     // bytes taken before begin
     size_t extra = 0;                      // bytes past the first of each character taken
     uint64_t offset = 0;                   // in the file, of the next byte to fetch
-    const unsigned char* source = nullptr; // a UTF-16 file's bytes held, up to sourceEnd
-    const unsigned char* sourceEnd = nullptr;
     bool utf16 = false;
     bool bigEndian = false;
     bool ended = false;  // no byte left to fetch, or the text is broken
