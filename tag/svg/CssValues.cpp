@@ -415,36 +415,22 @@ bool FontShorthandSize(char* start, char* end, double& size)
     return IsFamilyList(at, end);
 }
 
-// Comments in a style attribute turned into blanks, in place; strings kept.
-void BlankComments(char* at)
+// The end of the declaration at at: its ';' outside strings, or the NUL.
+// The comments on the way are turned into blanks, in place.
+char* DeclarationEnd(char* at)
 {
     char quote = 0;
-    for (; *at; ++at) {
-        if (quote) {
-            if (*at == '\\' && at[1])
-                ++at;
-            else if (*at == quote)
-                quote = 0;
+    for (; *at && (quote || *at != ';'); ++at) {
+        if (quote && *at == '\\' && at[1]) {
+            ++at;
         } else if (*at == '"' || *at == '\'') {
-            quote = *at;
-        } else if (at[0] == '/' && at[1] == '*') {
+            quote = quote == *at ? 0 : quote ? quote : *at;
+        } else if (!quote && at[0] == '/' && at[1] == '*') {
             char* close = std::strstr(at + 2, "*/");
             char* stop = close ? close + 2 : at + std::strlen(at);
             std::memset(at, ' ', stop - at);
             at = stop - 1;
         }
-    }
-}
-
-// The end of the declaration at at: its ';' outside strings, or the NUL.
-char* DeclarationEnd(char* at)
-{
-    char quote = 0;
-    for (; *at && (quote || *at != ';'); ++at) {
-        if (quote && *at == '\\' && at[1])
-            ++at;
-        else if (*at == '"' || *at == '\'')
-            quote = quote == *at ? 0 : quote ? quote : *at;
     }
     return at;
 }
@@ -531,8 +517,6 @@ double FontSizeOf(char* attribute, char* style)
     }
     double normal = fontSize, important = 0;
     bool importantGiven = false;
-    if (style)
-        BlankComments(style);
     for (char* at = style; at && *at;) {
         char* end = DeclarationEnd(at);
         char* colon = at + std::strcspn(at, ":");
