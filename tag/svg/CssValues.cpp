@@ -519,8 +519,9 @@ double FontSizeOf(char* attribute, char* style)
     bool importantGiven = false;
     for (char* at = style; at && *at;) {
         char* end = DeclarationEnd(at);
-        char* colon = at + std::strcspn(at, ":");
-        colon = colon < end ? colon : end;
+        char* colon = at;
+        while (colon < end && *colon != ':')
+            ++colon;
         at = SkipBlanksTo(at, colon);
         char* nameEnd = TrimmedEnd(at, colon);
         bool fontSizeName = SameLetters(at, nameEnd - at, "font-size");
