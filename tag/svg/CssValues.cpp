@@ -5,68 +5,6 @@
 
 namespace {
 
-// The double nearest the number in [at, end), which ReadNumber checked.
-// Up to 19 significant digits are kept; a value of at most 15 digits and a
-// power of ten up to 22 is exact and then rounded once, as the browser's
-// parser does; beyond that, extended precision keeps it within an ulp.
-double DecimalValue(const char* at, const char* end)
-{
-    bool negative = *at == '-';
-    at += *at == '-' || *at == '+';
-    uint64_t digits = 0;
-    int kept = 0;
-    long exponent = 0;
-    bool fraction = false;
-    for (; at < end && AsciiLower(*at) != 'e'; ++at) {
-        if (*at == '.') {
-            fraction = true;
-            continue;
-        }
-        if (kept < 19 && (digits > 0 || *at != '0')) {
-            digits = digits * 10 + (*at - '0');
-            ++kept;
-            exponent -= fraction;
-        } else if (kept >= 19) {
-            exponent += !fraction;
-        } else {
-            exponent -= fraction;
-        }
-    }
-    if (at < end) {
-        bool minus = *++at == '-';
-        at += *at == '-' || *at == '+';
-        long power = 0;
-        for (; at < end; ++at) {
-            power = power * 10 + (*at - '0');
-            power = power < 100000 ? power : 100000;
-        }
-        exponent += minus ? -power : power;
-    }
-    double value;
-    if (digits == 0) {
-        value = 0;
-    } else if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
-        double power = 1;  // every power of ten up to 1e22 is a double exactly
-        for (long n = exponent < 0 ? -exponent : exponent; n > 0; --n)
-            power *= 10;
-        value = exponent < 0 ? double(digits) / power : double(digits) * power;
-    } else {
-        long double scaled = (long double)digits, ten = 10;
-        for (unsigned long n = exponent < 0 ? -exponent : exponent; n > 0 && scaled != 0; n >>= 1, ten *= ten)
-            if (n & 1)
-                scaled = exponent < 0 ? scaled / ten : scaled * ten;
-        value = double(scaled);
-    }
-    return negative ? -value : value;
-}
-
-const char* SkipDigits(const char* at)
-{
-    while (IsDigit(*at))
-        ++at;
-    return at;
-}
-
 // at starts with word (lower case), ASCII case aside.
 bool StartsWith(const char* at, const char* word)
 {
@@ -468,23 +406,70 @@ bool SameLetters(const char* at, size_t length, const char* word)
     return std::strlen(word) == length && StartsWith(at, word);
 }
 
+// The double nearest the number, read as it is scanned. Up to 19
+// significant digits are kept; a value of at most 15 digits and a power of
+// ten up to 22 is exact and then rounded once, as the browser's parser does;
+// beyond that, extended precision keeps it within an ulp.
 bool ReadNumber(const char*& at, double& value)
 {
-    const char* i = at + (*at == '+' || *at == '-');
-    const char* end = SkipDigits(i);
-    bool digits = end > i;
-    if (*end == '.' && IsDigit(end[1]))
-        end = SkipDigits(end + 1), digits = true;
-    if (!digits)
-        return false;
-    if (*end == 'e' || *end == 'E') {
-        const char* e = end + 1;
-        e += *e == '+' || *e == '-';
-        if (IsDigit(*e))
-            end = SkipDigits(e);
+    const char* i = at;
+    bool negative = *i == '-';
+    i += *i == '+' || *i == '-';
+    uint64_t digits = 0;
+    int kept = 0;
+    long exponent = 0;
+    bool any = false, fraction = false;
+    for (;; ++i) {
+        if (*i == '.' && !fraction && IsDigit(i[1])) {
+            fraction = true;
+            continue;
+        }
+        if (!IsDigit(*i))
+            break;
+        any = true;
+        if (kept >= 19) {
+            exponent += !fraction;
+        } else {
+            if (digits > 0 || *i != '0') {
+                digits = digits * 10 + (*i - '0');
+                ++kept;
+            }
+            exponent -= fraction;
+        }
     }
-    value = DecimalValue(at, end);
-    at = end;
+    if (!any)
+        return false;
+    if (AsciiLower(*i) == 'e') {
+        const char* e = i + 1;
+        bool minus = *e == '-';
+        e += *e == '+' || *e == '-';
+        if (IsDigit(*e)) {
+            long power = 0;
+            for (; IsDigit(*e); ++e) {
+                power = power * 10 + (*e - '0');
+                power = power < 100000 ? power : 100000;
+            }
+            exponent += minus ? -power : power;
+            i = e;
+        }
+    }
+    at = i;
+    double result;
+    if (digits == 0) {
+        result = 0;
+    } else if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+        double power = 1;  // every power of ten up to 1e22 is a double exactly
+        for (long n = exponent < 0 ? -exponent : exponent; n > 0; --n)
+            power *= 10;
+        result = exponent < 0 ? double(digits) / power : double(digits) * power;
+    } else {
+        long double scaled = (long double)digits, ten = 10;
+        for (unsigned long n = exponent < 0 ? -exponent : exponent; n > 0 && scaled != 0; n >>= 1, ten *= ten)
+            if (n & 1)
+                scaled = exponent < 0 ? scaled / ten : scaled * ten;
+        result = double(scaled);
+    }
+    value = negative ? -result : result;
     return true;
 }
 
