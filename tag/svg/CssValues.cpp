@@ -454,16 +454,16 @@ bool ReadNumber(const char*& at, double& value)
         }
     }
     at = i;
+    // Exact: 64 bits of mantissa hold any kept digits.
+    long double scaled = (long double)digits;
     double result;
-    if (digits == 0) {
-        result = 0;
-    } else if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+    if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
         double power = 1;  // every power of ten up to 1e22 is a double exactly
         for (long n = exponent < 0 ? -exponent : exponent; n > 0; --n)
             power *= 10;
-        result = exponent < 0 ? double(digits) / power : double(digits) * power;
+        result = exponent < 0 ? double(scaled) / power : double(scaled) * power;
     } else {
-        long double scaled = (long double)digits, ten = 10;
+        long double ten = 10;
         for (unsigned long n = exponent < 0 ? -exponent : exponent; n > 0 && scaled != 0; n >>= 1, ten *= ten)
             if (n & 1)
                 scaled = exponent < 0 ? scaled / ten : scaled * ten;
