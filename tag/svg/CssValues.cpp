@@ -174,10 +174,11 @@ bool FontSizeValue(char* start, char* end, double& size)
 {
     static const char keywords[] = "xx-small\0x-small\0small\0medium\0large\0x-large\0xx-large\0xxx-large\0larger\0"
                                    "smaller\0";
-    static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
+    // Whole pixels in a byte each; larger and smaller are 1.2 times the parent's.
+    static const unsigned char keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48};
     int keyword = WordIn(keywords, start, end);
     if (keyword >= 0) {
-        size = keywordPx[keyword];
+        size = keyword < 8 ? keywordPx[keyword] : keyword == 8 ? 16 * 1.2 : 16 / 1.2;
         return true;
     }
     char after = *end;
