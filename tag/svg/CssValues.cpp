@@ -5,6 +5,12 @@
 
 namespace {
 
+// An ASCII letter, either case: setting the case bit gives a lower one.
+bool IsLetter(char c)
+{
+    return unsigned((c | 32) - 'a') < 26;
+}
+
 // at starts with word (lower case), ASCII case aside.
 bool StartsWith(const char* at, const char* word)
 {
@@ -55,7 +61,7 @@ bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain
     if (*end == '%')
         ++end;
     else
-        while (AsciiLower(*end) >= 'a' && AsciiLower(*end) <= 'z')
+        while (IsLetter(*end))
             ++end;
     if (IsViewportUnit(at, end)) {
         at = end;
@@ -216,7 +222,7 @@ char* TrimmedEnd(char* start, char* end)
 
 bool IsIdentifierStart(char c)
 {
-    return (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z') || c == '_' || (c & 0x80) || c == '\\';
+    return IsLetter(c) || c == '_' || (c & 0x80) || c == '\\';
 }
 
 // A CSS identifier fills [at, end).
@@ -440,7 +446,7 @@ bool ReadNumber(const char*& at, double& value)
     }
     if (!any)
         return false;
-    if (AsciiLower(*i) == 'e') {
+    if ((*i | 32) == 'e') {
         const char* e = i + 1;
         bool minus = *e == '-';
         e += *e == '+' || *e == '-';
