@@ -166,10 +166,13 @@ bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
     }
 }
 
+// The names no font family takes: default and the CSS-wide keywords.
+const char reservedNames[] = "default\0inherit\0initial\0unset\0";
+
 // [start, end) is inherit, initial or unset: the parent's 16 px here.
 bool IsCssWideKeyword(const char* start, const char* end)
 {
-    return WordIn("inherit\0initial\0unset\0", start, end) >= 0;
+    return WordIn(reservedNames + 8, start, end) >= 0;
 }
 
 // A font-size value in [start, end), trimmed: a keyword, a length or a
@@ -245,7 +248,6 @@ bool IsIdentifier(const char* at, const char* end)
 // name a CSS-wide keyword or "default".
 bool IsFamilyList(char* at, char* end)
 {
-    static const char reserved[] = "inherit\0initial\0unset\0default\0";
     for (;;) {
         at = SkipBlanksTo(at, end);
         if (at == end)
@@ -270,7 +272,7 @@ bool IsFamilyList(char* at, char* end)
                     firstEnd = wordEnd;
                 at = SkipBlanksTo(wordEnd, end);
             }
-            if (words == 0 || (words == 1 && WordIn(reserved, first, firstEnd) >= 0))
+            if (words == 0 || (words == 1 && WordIn(reservedNames, first, firstEnd) >= 0))
                 return false;
         }
         at = SkipBlanksTo(at, end);
