@@ -2,7 +2,6 @@
 
 #include "CssValues.h"
 
-#include <cstring>
 
 int32_t LayoutRound(float px)
 {
@@ -33,14 +32,28 @@ bool ParseViewBox(const char* text, float& width, float& height)
     return !*SkipCssBlanks(at) && width > 0 && height > 0;
 }
 
+namespace {
+
+// Past word when at starts with it (case counts), else null.
+const char* After(const char* at, const char* word)
+{
+    for (; *word; ++at, ++word)
+        if (*at != *word)
+            return nullptr;
+    return at;
+}
+
+}  // namespace
+
 bool IsNoneAspect(const char* text)
 {
-    const char* at = SkipCssBlanks(text);
-    if (std::strncmp(at, "none", 4) != 0)
+    const char* at = After(SkipCssBlanks(text), "none");
+    if (!at)
         return false;
-    const char* rest = SkipCssBlanks(at + 4);
-    if (rest > at + 4 && (std::strncmp(rest, "meet", 4) == 0 || std::strncmp(rest, "slice", 5) == 0))
-        rest = SkipCssBlanks(rest + (*rest == 'm' ? 4 : 5));
+    const char* rest = SkipCssBlanks(at);
+    const char* mode;
+    if (rest > at && ((mode = After(rest, "meet")) || (mode = After(rest, "slice"))))
+        rest = SkipCssBlanks(mode);
     return !*rest;
 }
 
