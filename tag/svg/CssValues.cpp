@@ -71,7 +71,7 @@ bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain
     size_t letters = end - at;
     const char* unit = at;
     at = end;
-    int absolute = letters ? WordIn(absoluteUnits, unit, end) + 1 : 0;
+    int absolute = WordIn(absoluteUnits, unit, end) + 1;  // 0 for no unit too
     if (absolute > 0 || !letters) {
         plain = absolute == 0;
         length = {Length::known, value * absolutePx[absolute]};
