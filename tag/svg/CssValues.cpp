@@ -250,32 +250,31 @@ bool IsFamilyList(char* at, char* end)
 {
     for (;;) {
         at = SkipBlanksTo(at, end);
-        if (at == end)
-            return false;
-        if (*at == '"' || *at == '\'') {
+        if (at < end && (*at == '"' || *at == '\'')) {
             char quote = *at++;
             while (at < end && *at != quote)
                 at += *at == '\\' ? 2 : 1;
-            at = at < end ? at + 1 : end;  // a string left open ends with the value
+            at = SkipBlanksTo(at < end ? at + 1 : end, end);  // a string left open ends with the value
         } else {
+            // Identifiers up to the comma; none (an empty name) or one
+            // reserved name alone is no family.
             int words = 0;
             char* first = at;
             char* firstEnd = at;
             while (at < end && *at != ',') {
-                char* wordEnd = at;
-                while (wordEnd < end && !IsCssBlank(*wordEnd) && *wordEnd != ',')
-                    wordEnd += *wordEnd == '\\' ? 2 : 1;
-                wordEnd = wordEnd < end ? wordEnd : end;
-                if (!IsIdentifier(at, wordEnd))
+                char* word = at;
+                while (at < end && !IsCssBlank(*at) && *at != ',')
+                    at += *at == '\\' ? 2 : 1;
+                at = at < end ? at : end;
+                if (!IsIdentifier(word, at))
                     return false;
                 if (words++ == 0)
-                    firstEnd = wordEnd;
-                at = SkipBlanksTo(wordEnd, end);
+                    firstEnd = at;
+                at = SkipBlanksTo(at, end);
             }
             if (words == 0 || (words == 1 && WordIn(reservedNames, first, firstEnd) >= 0))
                 return false;
         }
-        at = SkipBlanksTo(at, end);
         if (at == end)
             return true;
         if (*at++ != ',')
