@@ -508,7 +508,7 @@ double FontSizeOf(char* attribute, char* style)
         if (FontSizeValue(start, TrimmedEnd(start, end), size))
             fontSize = size;
     }
-    double normal = fontSize, important = 0;
+    double sizes[2] = {fontSize, 0};  // the last normal one, the last important one
     bool importantGiven = false;
     for (char* at = style; at && *at;) {
         char* end = DeclarationEnd(at);
@@ -516,23 +516,21 @@ double FontSizeOf(char* attribute, char* style)
         while (colon < end && *colon != ':')
             ++colon;
         at = SkipBlanksTo(at, colon);
-        char* nameEnd = TrimmedEnd(at, colon);
-        bool fontSizeName = SameLetters(at, nameEnd - at, "font-size");
-        if (colon < end && (fontSizeName || SameLetters(at, nameEnd - at, "font"))) {
+        int name = WordIn("font-size\0font\0", at, TrimmedEnd(at, colon));
+        if (colon < end && name >= 0) {
             char* valueStart = SkipBlanksTo(colon + 1, end);
             char* valueEnd = TrimmedEnd(valueStart, end);
             bool isImportant = CutImportant(valueStart, valueEnd);
             double size = 16;
             bool counts = valueEnd && valueEnd != valueStart &&
-                          (!fontSizeName ? FontShorthandSize(valueStart, valueEnd, size)
-                                         : IsCssWideKeyword(valueStart, valueEnd) ||
-                                               FontSizeValue(valueStart, valueEnd, size));
-            if (counts && isImportant)
-                important = size, importantGiven = true;
-            else if (counts)
-                normal = size;
+                          (name ? FontShorthandSize(valueStart, valueEnd, size)
+                                : IsCssWideKeyword(valueStart, valueEnd) || FontSizeValue(valueStart, valueEnd, size));
+            if (counts) {
+                sizes[isImportant] = size;
+                importantGiven = importantGiven || isImportant;
+            }
         }
         at = *end ? end + 1 : end;
     }
-    return importantGiven ? important : normal;
+    return sizes[importantGiven];
 }
