@@ -348,7 +348,7 @@ bool FontShorthandSize(char* start, char* end, double& size)
     if (at < end && *at == '/') {
         at = SkipBlanksTo(at + 1, end);
         token = TokenEnd(at, end);
-        if (!SameLetters(at, token - at, "normal")) {
+        if (WordIn("normal\0", at, token) < 0) {
             char after = *token;
             *token = 0;
             Length height = ParseLength(at, 16);
@@ -392,7 +392,7 @@ bool CutImportant(char* start, char*& end)
     if (bang == start)
         return false;
     char* word = SkipBlanksTo(bang, end);
-    if (!SameLetters(word, end - word, "important")) {
+    if (WordIn("important\0", word, end) < 0) {
         end = nullptr;
         return false;
     }
