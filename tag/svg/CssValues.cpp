@@ -366,16 +366,21 @@ bool FontShorthandSize(char* start, char* end, double& size)
 char* DeclarationEnd(char* at)
 {
     char quote = 0;
-    for (; *at && (quote || *at != ';'); ++at) {
-        if (quote && *at == '\\' && at[1]) {
+    bool comment = false;
+    for (; *at && (quote || comment || *at != ';'); ++at) {
+        if (comment) {
+            comment = !(at[0] == '*' && at[1] == '/');
+            if (!comment)
+                *at++ = ' ';
+            *at = ' ';
+        } else if (quote && *at == '\\' && at[1]) {
             ++at;
         } else if (*at == '"' || *at == '\'') {
             quote = quote == *at ? 0 : quote ? quote : *at;
         } else if (!quote && at[0] == '/' && at[1] == '*') {
-            char* close = std::strstr(at + 2, "*/");
-            char* stop = close ? close + 2 : at + std::strlen(at);
-            std::memset(at, ' ', stop - at);
-            at = stop - 1;
+            *at++ = ' ';
+            *at = ' ';
+            comment = true;
         }
     }
     return at;
