@@ -169,11 +169,8 @@ bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
 // The names no font family takes: default and the CSS-wide keywords.
 const char reservedNames[] = "default\0inherit\0initial\0unset\0";
 
-// [start, end) is inherit, initial or unset: the parent's 16 px here.
-bool IsCssWideKeyword(const char* start, const char* end)
-{
-    return WordIn(reservedNames + 8, start, end) >= 0;
-}
+// inherit, initial and unset: the parent's 16 px here.
+const char* const cssWideKeywords = reservedNames + 8;
 
 // A font-size value in [start, end), trimmed: a keyword, a length or a
 // percentage of the parent's 16 px, none of them negative. Gives its px in
@@ -308,7 +305,7 @@ bool FontShorthandSize(char* start, char* end, double& size)
     static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8};
     bool system = WordIn(systemFonts, start, end) >= 0;
     size = system ? -1 : 16;  // a system font's size is the platform's
-    if (system || IsCssWideKeyword(start, end))
+    if (system || WordIn(cssWideKeywords, start, end) >= 0)
         return true;
     unsigned seen = 0;
     char* at = start;
@@ -341,7 +338,7 @@ bool FontShorthandSize(char* start, char* end, double& size)
     // The shorthand's size takes a unit, whatever font-size takes, 0 aside.
     const char* number = at;
     double value;
-    if (at == token || IsCssWideKeyword(at, token) ||
+    if (at == token || WordIn(cssWideKeywords, at, token) >= 0 ||
         (ReadNumber(number, value) && number == token && value != 0) || !FontSizeValue(at, token, size))
         return false;
     at = SkipBlanksTo(token, end);
@@ -529,7 +526,7 @@ double FontSizeOf(char* attribute, char* style)
             double size = 16;
             bool counts = valueEnd && valueEnd != valueStart &&
                           (name ? FontShorthandSize(valueStart, valueEnd, size)
-                                : IsCssWideKeyword(valueStart, valueEnd) || FontSizeValue(valueStart, valueEnd, size));
+                                : WordIn(cssWideKeywords, valueStart, valueEnd) >= 0 || FontSizeValue(valueStart, valueEnd, size));
             if (counts) {
                 sizes[isImportant] = size;
                 importantGiven = importantGiven || isImportant;
