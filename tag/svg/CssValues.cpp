@@ -31,11 +31,12 @@ int WordIn(const char* words, const char* start, const char* end)
     return -1;
 }
 
-// The absolute units (after the plain number) and their px factors; the
-// units whose size the font decides.
-const char absoluteUnits[] = "px\0in\0cm\0mm\0q\0pt\0pc\0";
+// The units after a number, by kind: the absolute ones, em and rem, then
+// those whose size the font decides; the absolute ones' px factors, after
+// the plain number's.
+const char units[] = "px\0in\0cm\0mm\0q\0pt\0pc\0em\0rem\0ex\0ch\0lh\0rlh\0cap\0ic\0rex\0rch\0rcap\0ric\0";
+const int firstEmUnit = 7, firstFontUnit = 9;
 const double absolutePx[] = {1, 1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
-const char fontUnits[] = "ex\0ch\0lh\0rlh\0cap\0ic\0rex\0rch\0rcap\0ric\0";
 
 // vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
 // an image has no viewport of its own, so they are 0.
@@ -71,26 +72,21 @@ bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain
     size_t letters = end - at;
     const char* unit = at;
     at = end;
-    int absolute = WordIn(absoluteUnits, unit, end) + 1;  // 0 for no unit too
-    if (absolute > 0 || !letters) {
-        plain = absolute == 0;
-        length = {Length::known, value * absolutePx[absolute]};
-        return true;
-    }
-    if (WordIn("em\0rem\0", unit, end) >= 0) {
-        length = fontSize < 0 ? Length{Length::fontBound, 0} : Length{Length::known, value * fontSize};
-        return true;
-    }
-    if (WordIn(fontUnits, unit, end) >= 0) {
+    int kind = WordIn(units, unit, end);
+    if (kind >= firstFontUnit) {
         length = {Length::fontBound, 0};
-        return true;
-    }
-    if (*unit == '%') {
+    } else if (kind >= firstEmUnit) {
+        length = fontSize < 0 ? Length{Length::fontBound, 0} : Length{Length::known, value * fontSize};
+    } else if (kind >= 0 || !letters) {
+        plain = kind < 0;
+        length = {Length::known, value * absolutePx[kind + 1]};
+    } else if (*unit == '%') {
         length = {Length::percent, value};
-        return true;
+    } else {
+        at = unit;
+        return false;
     }
-    at = unit;
-    return false;
+    return true;
 }
 
 // calc()'s sums and products of lengths and numbers; a percent or a font
