@@ -436,8 +436,8 @@ bool ReadNumber(const char*& at, double& value)
         if (kept >= 19) {
             exponent += !fraction;
         } else {
-            if (digits > 0 || *i != '0') {
-                digits = digits * 10 + (*i - '0');
+            if (kept > 0 || *i != '0') {  // leading zeros are not kept
+                digits = digits * 10 + unsigned(*i - '0');
                 ++kept;
             }
             exponent -= fraction;
