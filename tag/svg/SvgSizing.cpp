@@ -15,13 +15,11 @@ int32_t LayoutRound(float px)
 bool ParseViewBox(const char* text, float& width, float& height)
 {
     double numbers[4];
-    const char* at = SkipCssBlanks(text);
+    const char* at = text;
     for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            at = SkipCssBlanks(at);
-            if (*at == ',')
-                at = SkipCssBlanks(at + 1);
-        }
+        at = SkipCssBlanks(at);
+        if (i > 0 && *at == ',')
+            at = SkipCssBlanks(at + 1);
         // A number ends where the next cannot go on, so one may follow
         // another directly: "0-0", "2.5.5".
         if (!ReadNumber(at, numbers[i]))
