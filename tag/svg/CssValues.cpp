@@ -226,7 +226,7 @@ bool IsIdentifier(const char* at, const char* end)
 {
     if (at < end && *at == '-')
         ++at;
-    if (at == end || !(IsIdentifierStart(*at) || *at == '-'))
+    if (at == end || IsDigit(*at))  // the loop checks the rest of its first character
         return false;
     for (; at < end; ++at) {
         if (*at == '\\')
