@@ -216,9 +216,11 @@ char* TrimmedEnd(char* start, char* end)
     return end;
 }
 
-bool IsIdentifierStart(char c)
+// A character of a CSS name, escapes aside: letters, digits, '-', '_' and
+// all of non-ASCII.
+bool IsNameCharacter(char c)
 {
-    return IsLetter(c) || c == '_' || (c & 0x80) || c == '\\';
+    return IsLetter(c) || IsDigit(c) || c == '-' || c == '_' || (c & 0x80);
 }
 
 // A CSS identifier fills [at, end).
@@ -231,7 +233,7 @@ bool IsIdentifier(const char* at, const char* end)
     for (; at < end; ++at) {
         if (*at == '\\')
             ++at;  // an escape: the next character as it is
-        else if (!(IsIdentifierStart(*at) || IsDigit(*at) || *at == '-'))
+        else if (!IsNameCharacter(*at))
             return false;
     }
     return true;
