@@ -44,8 +44,9 @@ bool IsViewportUnit(const char* at, const char* end)
 {
     const char* rest = end - at >= 2 && StartsWith(at, "cq") ? at + 2 : at;
     if (rest == at) {
-        rest += end - at > 1 && (AsciiLower(*at) == 's' || AsciiLower(*at) == 'l' || AsciiLower(*at) == 'd');
-        if (rest == end || AsciiLower(*rest++) != 'v')
+        char first = *at | 32;  // the unit is letters: their lower case
+        rest += end - at > 1 && (first == 's' || first == 'l' || first == 'd');
+        if (rest == end || (*rest++ | 32) != 'v')
             return false;
     }
     return WordIn("w\0h\0i\0b\0min\0max\0", rest, end) >= 0;
