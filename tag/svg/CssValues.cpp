@@ -369,11 +369,14 @@ char* DeclarationEnd(char* at)
             if (!comment)
                 *at++ = ' ';
             *at = ' ';
-        } else if (quote && *at == '\\' && at[1]) {
-            ++at;
+        } else if (quote) {
+            if (*at == '\\' && at[1])
+                ++at;
+            else if (*at == quote)
+                quote = 0;
         } else if (*at == '"' || *at == '\'') {
-            quote = quote == *at ? 0 : quote ? quote : *at;
-        } else if (!quote && at[0] == '/' && at[1] == '*') {
+            quote = *at;
+        } else if (at[0] == '/' && at[1] == '*') {
             *at++ = ' ';
             *at = ' ';
             comment = true;
