@@ -281,14 +281,16 @@ bool IsFamilyList(char* at, char* end)
 // An angle in [start, end), in degrees.
 bool ReadAngle(const char* start, const char* end, double& degrees)
 {
-    static const char units[] = "deg\0grad\0rad\0turn\0";
+    static const char angleUnits[] = "deg\0grad\0rad\0turn\0";
     static const double unitDegrees[] = {1, 0.9, 57.29577951308232, 360};
     const char* at = start;
     if (!ReadNumber(at, degrees))
         return false;
-    int unit = WordIn(units, at, end);
-    degrees *= unit >= 0 ? unitDegrees[unit] : 0;
-    return unit >= 0;
+    int unit = WordIn(angleUnits, at, end);
+    if (unit < 0)
+        return false;
+    degrees *= unitDegrees[unit];
+    return true;
 }
 
 // The font shorthand in [start, end), trimmed: up to four of style,
