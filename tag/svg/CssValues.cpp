@@ -310,8 +310,8 @@ bool FontShorthandSize(char* start, char* end, double& size)
         return true;
     unsigned seen = 0;
     char* at = start;
-    char* token = TokenEnd(at, end);
-    for (int count = 0; count < 4; ++count, at = SkipBlanksTo(token, end), token = TokenEnd(at, end)) {
+    char* token;
+    for (int count = 0; token = TokenEnd(at, end), count < 4; ++count, at = SkipBlanksTo(token, end)) {
         int prefix = WordIn(prefixes, at, token);
         unsigned kind = prefix >= 0 ? kinds[prefix] : 4;
         if (prefix == 2) {
@@ -336,11 +336,11 @@ bool FontShorthandSize(char* start, char* end, double& size)
             return false;
         seen |= kind;
     }
-    // The shorthand's size takes a unit, whatever font-size takes, 0 aside.
+    // The shorthand's size takes a unit, whatever font-size takes, 0 aside
+    // (an empty token or a CSS-wide keyword is no font-size value either).
     const char* number = at;
     double value;
-    if (at == token || WordIn(cssWideKeywords, at, token) >= 0 ||
-        (ReadNumber(number, value) && number == token && value != 0) || !FontSizeValue(at, token, size))
+    if ((ReadNumber(number, value) && number == token && value != 0) || !FontSizeValue(at, token, size))
         return false;
     at = SkipBlanksTo(token, end);
     if (at < end && *at == '/') {
