@@ -224,20 +224,22 @@ bool IsNameCharacter(char c)
     return IsLetter(c) || IsDigit(c) || c == '-' || c == '_' || (c & 0x80);
 }
 
-// A CSS identifier fills [at, end).
-bool IsIdentifier(const char* at, const char* end)
+// The end of the CSS identifier at at (before end), which a blank, a ','
+// or end closes; null when the word there is none.
+char* IdentifierEnd(char* at, char* end)
 {
-    if (at < end && *at == '-')
-        ++at;
-    if (at == end || IsDigit(*at))  // the loop checks the rest of its first character
-        return false;
-    for (; at < end; ++at) {
+    at += *at == '-';
+    if (at == end || IsCssBlank(*at) || *at == ',' || IsDigit(*at))
+        return nullptr;
+    while (at < end && !IsCssBlank(*at) && *at != ',') {
         if (*at == '\\')
-            ++at;  // an escape: the next character as it is
-        else if (!IsNameCharacter(*at))
-            return false;
+            at += 2;  // an escape: the next character as it is
+        else if (IsNameCharacter(*at))
+            ++at;
+        else
+            return nullptr;
     }
-    return true;
+    return at < end ? at : end;
 }
 
 // font-family: names parted by commas, each a string or identifiers, no
@@ -258,11 +260,8 @@ bool IsFamilyList(char* at, char* end)
             char* first = at;
             char* firstEnd = at;
             while (at < end && *at != ',') {
-                char* word = at;
-                while (at < end && !IsCssBlank(*at) && *at != ',')
-                    at += *at == '\\' ? 2 : 1;
-                at = at < end ? at : end;
-                if (!IsIdentifier(word, at))
+                at = IdentifierEnd(at, end);
+                if (!at)
                     return false;
                 if (words++ == 0)
                     firstEnd = at;
