@@ -32,11 +32,10 @@ int WordIn(const char* words, const char* start, const char* end)
 }
 
 // The units after a number, by kind: the absolute ones, em and rem, then
-// those whose size the font decides; the absolute ones' px factors, after
-// the plain number's.
+// those whose size the font decides; the absolute ones' px factors.
 const char units[] = "px\0in\0cm\0mm\0q\0pt\0pc\0em\0rem\0ex\0ch\0lh\0rlh\0cap\0ic\0rex\0rch\0rcap\0ric\0";
 const int firstEmUnit = 7, firstFontUnit = 9;
-const double absolutePx[] = {1, 1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
+const double absolutePx[] = {1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
 
 // vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
 // an image has no viewport of its own, so they are 0.
@@ -65,12 +64,16 @@ bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain
     else
         while (IsLetter(*end))
             ++end;
+    if (end == at) {
+        plain = true;
+        length = {Length::known, value};
+        return true;
+    }
     if (IsViewportUnit(at, end)) {
         at = end;
         length = {Length::known, 0};
         return true;
     }
-    size_t letters = end - at;
     const char* unit = at;
     at = end;
     int kind = WordIn(units, unit, end);
@@ -78,9 +81,8 @@ bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain
         length = {Length::fontBound, 0};
     } else if (kind >= firstEmUnit) {
         length = fontSize < 0 ? Length{Length::fontBound, 0} : Length{Length::known, value * fontSize};
-    } else if (kind >= 0 || !letters) {
-        plain = kind < 0;
-        length = {Length::known, value * absolutePx[kind + 1]};
+    } else if (kind >= 0) {
+        length = {Length::known, value * absolutePx[kind]};
     } else if (*unit == '%') {
         length = {Length::percent, value};
     } else {
