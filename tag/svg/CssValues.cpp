@@ -113,10 +113,7 @@ bool ReadCalcTerm(const char*& at, double fontSize, int depth, CalcValue& term)
         if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
             return false;
         at = SkipCssBlanks(at);
-        if (*at != ')')
-            return false;
-        ++at;
-        return true;
+        return *at++ == ')';
     }
     Length length;
     bool plain = false;
