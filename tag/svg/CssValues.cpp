@@ -5,66 +5,10 @@
 
 namespace {
 
-// The double nearest the number in [at, end), which ReadNumber checked.
-// Up to 19 significant digits are kept; a value of at most 15 digits and a
-// power of ten up to 22 is exact and then rounded once, as the browser's
-// parser does; beyond that, extended precision keeps it within an ulp.
-double DecimalValue(const char* at, const char* end)
+// An ASCII letter, either case: setting the case bit gives a lower one.
+bool IsLetter(char c)
 {
-    bool negative = *at == '-';
-    at += *at == '-' || *at == '+';
-    uint64_t digits = 0;
-    int kept = 0;
-    long exponent = 0;
-    bool fraction = false;
-    for (; at < end && AsciiLower(*at) != 'e'; ++at) {
-        if (*at == '.') {
-            fraction = true;
-            continue;
-        }
-        if (kept < 19 && (digits > 0 || *at != '0')) {
-            digits = digits * 10 + (*at - '0');
-            ++kept;
-            exponent -= fraction;
-        } else if (kept >= 19) {
-            exponent += !fraction;
-        } else {
-            exponent -= fraction;
-        }
-    }
-    if (at < end) {
-        bool minus = *++at == '-';
-        at += *at == '-' || *at == '+';
-        long power = 0;
-        for (; at < end; ++at) {
-            power = power * 10 + (*at - '0');
-            power = power < 100000 ? power : 100000;
-        }
-        exponent += minus ? -power : power;
-    }
-    double value;
-    if (digits == 0) {
-        value = 0;
-    } else if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
-        double power = 1;  // every power of ten up to 1e22 is a double exactly
-        for (long n = exponent < 0 ? -exponent : exponent; n > 0; --n)
-            power *= 10;
-        value = exponent < 0 ? double(digits) / power : double(digits) * power;
-    } else {
-        long double scaled = (long double)digits, ten = 10;
-        for (unsigned long n = exponent < 0 ? -exponent : exponent; n > 0 && scaled != 0; n >>= 1, ten *= ten)
-            if (n & 1)
-                scaled = exponent < 0 ? scaled / ten : scaled * ten;
-        value = double(scaled);
-    }
-    return negative ? -value : value;
-}
-
-const char* SkipDigits(const char* at)
-{
-    while (IsDigit(*at))
-        ++at;
-    return at;
+    return unsigned((c | 32) - 'a') < 26;
 }
 
 // at starts with word (lower case), ASCII case aside.
@@ -87,11 +31,11 @@ int WordIn(const char* words, const char* start, const char* end)
     return -1;
 }
 
-// The absolute units (after the plain number) and their px factors; the
-// units whose size the font decides.
-const char absoluteUnits[] = "px\0in\0cm\0mm\0q\0pt\0pc\0";
-const double absolutePx[] = {1, 1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
-const char fontUnits[] = "ex\0ch\0lh\0rlh\0cap\0ic\0rex\0rch\0rcap\0ric\0";
+// The units after a number, by kind: the absolute ones, em and rem, then
+// those whose size the font decides; the absolute ones' px factors.
+const char units[] = "px\0in\0cm\0mm\0q\0pt\0pc\0em\0rem\0ex\0ch\0lh\0rlh\0cap\0ic\0rex\0rch\0rcap\0ric\0";
+const int firstEmUnit = 7, firstFontUnit = 9;
+const double absolutePx[] = {1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0, 16};
 
 // vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
 // an image has no viewport of its own, so they are 0.
@@ -99,8 +43,9 @@ bool IsViewportUnit(const char* at, const char* end)
 {
     const char* rest = end - at >= 2 && StartsWith(at, "cq") ? at + 2 : at;
     if (rest == at) {
-        rest += end - at > 1 && (AsciiLower(*at) == 's' || AsciiLower(*at) == 'l' || AsciiLower(*at) == 'd');
-        if (rest == end || AsciiLower(*rest++) != 'v')
+        char first = *at | 32;  // the unit is letters: their lower case
+        rest += end - at > 1 && (first == 's' || first == 'l' || first == 'd');
+        if (rest == end || (*rest++ | 32) != 'v')
             return false;
     }
     return WordIn("w\0h\0i\0b\0min\0max\0", rest, end) >= 0;
@@ -117,36 +62,34 @@ bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain
     if (*end == '%')
         ++end;
     else
-        while (AsciiLower(*end) >= 'a' && AsciiLower(*end) <= 'z')
+        while (IsLetter(*end))
             ++end;
+    if (end == at) {
+        plain = true;
+        length = {Length::known, value};
+        return true;
+    }
     if (IsViewportUnit(at, end)) {
         at = end;
         length = {Length::known, 0};
         return true;
     }
-    size_t letters = end - at;
     const char* unit = at;
     at = end;
-    int absolute = letters ? WordIn(absoluteUnits, unit, end) + 1 : 0;
-    if (absolute > 0 || !letters) {
-        plain = absolute == 0;
-        length = {Length::known, value * absolutePx[absolute]};
-        return true;
-    }
-    if (WordIn("em\0rem\0", unit, end) >= 0) {
-        length = fontSize < 0 ? Length{Length::fontBound, 0} : Length{Length::known, value * fontSize};
-        return true;
-    }
-    if (WordIn(fontUnits, unit, end) >= 0) {
+    int kind = WordIn(units, unit, end);
+    if (kind >= firstFontUnit) {
         length = {Length::fontBound, 0};
-        return true;
-    }
-    if (*unit == '%') {
+    } else if (kind >= firstEmUnit) {
+        length = fontSize < 0 ? Length{Length::fontBound, 0} : Length{Length::known, value * fontSize};
+    } else if (kind >= 0) {
+        length = {Length::known, value * absolutePx[kind]};
+    } else if (*unit == '%') {
         length = {Length::percent, value};
-        return true;
+    } else {
+        at = unit;
+        return false;
     }
-    at = unit;
-    return false;
+    return true;
 }
 
 // calc()'s sums and products of lengths and numbers; a percent or a font
@@ -170,10 +113,7 @@ bool ReadCalcTerm(const char*& at, double fontSize, int depth, CalcValue& term)
         if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
             return false;
         at = SkipCssBlanks(at);
-        if (*at != ')')
-            return false;
-        ++at;
-        return true;
+        return *at++ == ')';
     }
     Length length;
     bool plain = false;
@@ -222,11 +162,11 @@ bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
     }
 }
 
-// [start, end) is inherit, initial or unset: the parent's 16 px here.
-bool IsCssWideKeyword(const char* start, const char* end)
-{
-    return WordIn("inherit\0initial\0unset\0", start, end) >= 0;
-}
+// The names no font family takes: default and the CSS-wide keywords.
+const char reservedNames[] = "default\0inherit\0initial\0unset\0";
+
+// inherit, initial and unset: the parent's 16 px here.
+const char* const cssWideKeywords = reservedNames + 8;
 
 // A font-size value in [start, end), trimmed: a keyword, a length or a
 // percentage of the parent's 16 px, none of them negative. Gives its px in
@@ -236,10 +176,11 @@ bool FontSizeValue(char* start, char* end, double& size)
 {
     static const char keywords[] = "xx-small\0x-small\0small\0medium\0large\0x-large\0xx-large\0xxx-large\0larger\0"
                                    "smaller\0";
-    static const double keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48, 16 * 1.2, 16 / 1.2};
+    // Whole pixels in a byte each; larger and smaller are 1.2 times the parent's.
+    static const unsigned char keywordPx[] = {9, 10, 13, 16, 18, 24, 32, 48};
     int keyword = WordIn(keywords, start, end);
     if (keyword >= 0) {
-        size = keywordPx[keyword];
+        size = keyword < 8 ? keywordPx[keyword] : keyword == 8 ? 16 * 1.2 : 16 / 1.2;
         return true;
     }
     char after = *end;
@@ -275,60 +216,59 @@ char* TrimmedEnd(char* start, char* end)
     return end;
 }
 
-bool IsIdentifierStart(char c)
+// A character of a CSS name, escapes aside: letters, digits, '-', '_' and
+// all of non-ASCII.
+bool IsNameCharacter(char c)
 {
-    return (AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z') || c == '_' || (c & 0x80) || c == '\\';
+    return IsLetter(c) || IsDigit(c) || c == '-' || c == '_' || (c & 0x80);
 }
 
-// A CSS identifier fills [at, end).
-bool IsIdentifier(const char* at, const char* end)
+// The end of the CSS identifier at at (before end), which a blank, a ','
+// or end closes; null when the word there is none.
+char* IdentifierEnd(char* at, char* end)
 {
-    if (at < end && *at == '-')
-        ++at;
-    if (at == end || !(IsIdentifierStart(*at) || *at == '-'))
-        return false;
-    for (; at < end; ++at) {
+    at += *at == '-';
+    if (at == end || IsCssBlank(*at) || *at == ',' || IsDigit(*at))
+        return nullptr;
+    while (at < end && !IsCssBlank(*at) && *at != ',') {
         if (*at == '\\')
-            ++at;  // an escape: the next character as it is
-        else if (!(IsIdentifierStart(*at) || IsDigit(*at) || *at == '-'))
-            return false;
+            at += 2;  // an escape: the next character as it is
+        else if (IsNameCharacter(*at))
+            ++at;
+        else
+            return nullptr;
     }
-    return true;
+    return at < end ? at : end;
 }
 
 // font-family: names parted by commas, each a string or identifiers, no
 // name a CSS-wide keyword or "default".
 bool IsFamilyList(char* at, char* end)
 {
-    static const char reserved[] = "inherit\0initial\0unset\0default\0";
     for (;;) {
         at = SkipBlanksTo(at, end);
-        if (at == end)
-            return false;
-        if (*at == '"' || *at == '\'') {
+        if (at < end && (*at == '"' || *at == '\'')) {
             char quote = *at++;
             while (at < end && *at != quote)
                 at += *at == '\\' ? 2 : 1;
-            at = at < end ? at + 1 : end;  // a string left open ends with the value
+            at = SkipBlanksTo(at < end ? at + 1 : end, end);  // a string left open ends with the value
         } else {
+            // Identifiers up to the comma; none (an empty name) or one
+            // reserved name alone is no family.
             int words = 0;
             char* first = at;
             char* firstEnd = at;
             while (at < end && *at != ',') {
-                char* wordEnd = at;
-                while (wordEnd < end && !IsCssBlank(*wordEnd) && *wordEnd != ',')
-                    wordEnd += *wordEnd == '\\' ? 2 : 1;
-                wordEnd = wordEnd < end ? wordEnd : end;
-                if (!IsIdentifier(at, wordEnd))
+                at = IdentifierEnd(at, end);
+                if (!at)
                     return false;
                 if (words++ == 0)
-                    firstEnd = wordEnd;
-                at = SkipBlanksTo(wordEnd, end);
+                    firstEnd = at;
+                at = SkipBlanksTo(at, end);
             }
-            if (words == 0 || (words == 1 && WordIn(reserved, first, firstEnd) >= 0))
+            if (words == 0 || (words == 1 && WordIn(reservedNames, first, firstEnd) >= 0))
                 return false;
         }
-        at = SkipBlanksTo(at, end);
         if (at == end)
             return true;
         if (*at++ != ',')
@@ -339,14 +279,16 @@ bool IsFamilyList(char* at, char* end)
 // An angle in [start, end), in degrees.
 bool ReadAngle(const char* start, const char* end, double& degrees)
 {
-    static const char units[] = "deg\0grad\0rad\0turn\0";
+    static const char angleUnits[] = "deg\0grad\0rad\0turn\0";
     static const double unitDegrees[] = {1, 0.9, 57.29577951308232, 360};
     const char* at = start;
     if (!ReadNumber(at, degrees))
         return false;
-    int unit = WordIn(units, at, end);
-    degrees *= unit >= 0 ? unitDegrees[unit] : 0;
-    return unit >= 0;
+    int unit = WordIn(angleUnits, at, end);
+    if (unit < 0)
+        return false;
+    degrees *= unitDegrees[unit];
+    return true;
 }
 
 // The font shorthand in [start, end), trimmed: up to four of style,
@@ -362,12 +304,12 @@ bool FontShorthandSize(char* start, char* end, double& size)
     static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8};
     bool system = WordIn(systemFonts, start, end) >= 0;
     size = system ? -1 : 16;  // a system font's size is the platform's
-    if (system || IsCssWideKeyword(start, end))
+    if (system || WordIn(cssWideKeywords, start, end) >= 0)
         return true;
     unsigned seen = 0;
     char* at = start;
-    char* token = TokenEnd(at, end);
-    for (int count = 0; count < 4; ++count, at = SkipBlanksTo(token, end), token = TokenEnd(at, end)) {
+    char* token;
+    for (int count = 0; token = TokenEnd(at, end), count < 4; ++count, at = SkipBlanksTo(token, end)) {
         int prefix = WordIn(prefixes, at, token);
         unsigned kind = prefix >= 0 ? kinds[prefix] : 4;
         if (prefix == 2) {
@@ -392,17 +334,17 @@ bool FontShorthandSize(char* start, char* end, double& size)
             return false;
         seen |= kind;
     }
-    // The shorthand's size takes a unit, whatever font-size takes, 0 aside.
+    // The shorthand's size takes a unit, whatever font-size takes, 0 aside
+    // (an empty token or a CSS-wide keyword is no font-size value either).
     const char* number = at;
     double value;
-    if (at == token || IsCssWideKeyword(at, token) ||
-        (ReadNumber(number, value) && number == token && value != 0) || !FontSizeValue(at, token, size))
+    if ((ReadNumber(number, value) && number == token && value != 0) || !FontSizeValue(at, token, size))
         return false;
     at = SkipBlanksTo(token, end);
     if (at < end && *at == '/') {
         at = SkipBlanksTo(at + 1, end);
         token = TokenEnd(at, end);
-        if (!SameLetters(at, token - at, "normal")) {
+        if (WordIn("normal\0", at, token) < 0) {
             char after = *token;
             *token = 0;
             Length height = ParseLength(at, 16);
@@ -415,12 +357,19 @@ bool FontShorthandSize(char* start, char* end, double& size)
     return IsFamilyList(at, end);
 }
 
-// Comments in a style attribute turned into blanks, in place; strings kept.
-void BlankComments(char* at)
+// The end of the declaration at at: its ';' outside strings, or the NUL.
+// The comments on the way are turned into blanks, in place.
+char* DeclarationEnd(char* at)
 {
     char quote = 0;
-    for (; *at; ++at) {
-        if (quote) {
+    bool comment = false;
+    for (; *at && (quote || comment || *at != ';'); ++at) {
+        if (comment) {
+            comment = !(at[0] == '*' && at[1] == '/');
+            if (!comment)
+                *at++ = ' ';
+            *at = ' ';
+        } else if (quote) {
             if (*at == '\\' && at[1])
                 ++at;
             else if (*at == quote)
@@ -428,23 +377,10 @@ void BlankComments(char* at)
         } else if (*at == '"' || *at == '\'') {
             quote = *at;
         } else if (at[0] == '/' && at[1] == '*') {
-            char* close = std::strstr(at + 2, "*/");
-            char* stop = close ? close + 2 : at + std::strlen(at);
-            std::memset(at, ' ', stop - at);
-            at = stop - 1;
+            *at++ = ' ';
+            *at = ' ';
+            comment = true;
         }
-    }
-}
-
-// The end of the declaration at at: its ';' outside strings, or the NUL.
-char* DeclarationEnd(char* at)
-{
-    char quote = 0;
-    for (; *at && (quote || *at != ';'); ++at) {
-        if (quote && *at == '\\' && at[1])
-            ++at;
-        else if (*at == '"' || *at == '\'')
-            quote = quote == *at ? 0 : quote ? quote : *at;
     }
     return at;
 }
@@ -460,7 +396,7 @@ bool CutImportant(char* start, char*& end)
     if (bang == start)
         return false;
     char* word = SkipBlanksTo(bang, end);
-    if (!SameLetters(word, end - word, "important")) {
+    if (WordIn("important\0", word, end) < 0) {
         end = nullptr;
         return false;
     }
@@ -482,23 +418,70 @@ bool SameLetters(const char* at, size_t length, const char* word)
     return std::strlen(word) == length && StartsWith(at, word);
 }
 
+// The double nearest the number, read as it is scanned. Up to 19
+// significant digits are kept; a value of at most 15 digits and a power of
+// ten up to 22 is exact and then rounded once, as the browser's parser does;
+// beyond that, extended precision keeps it within an ulp.
 bool ReadNumber(const char*& at, double& value)
 {
-    const char* i = at + (*at == '+' || *at == '-');
-    const char* end = SkipDigits(i);
-    bool digits = end > i;
-    if (*end == '.' && IsDigit(end[1]))
-        end = SkipDigits(end + 1), digits = true;
-    if (!digits)
-        return false;
-    if (*end == 'e' || *end == 'E') {
-        const char* e = end + 1;
-        e += *e == '+' || *e == '-';
-        if (IsDigit(*e))
-            end = SkipDigits(e);
+    const char* i = at;
+    bool negative = *i == '-';
+    i += *i == '+' || *i == '-';
+    uint64_t digits = 0;
+    int kept = 0;
+    long exponent = 0;
+    bool any = false, fraction = false;
+    for (;; ++i) {
+        if (*i == '.' && !fraction && IsDigit(i[1])) {
+            fraction = true;
+            continue;
+        }
+        if (!IsDigit(*i))
+            break;
+        any = true;
+        if (kept >= 19) {
+            exponent += !fraction;
+        } else {
+            if (kept > 0 || *i != '0') {  // leading zeros are not kept
+                digits = digits * 10 + unsigned(*i - '0');
+                ++kept;
+            }
+            exponent -= fraction;
+        }
     }
-    value = DecimalValue(at, end);
-    at = end;
+    if (!any)
+        return false;
+    if ((*i | 32) == 'e') {
+        const char* e = i + 1;
+        bool minus = *e == '-';
+        e += *e == '+' || *e == '-';
+        if (IsDigit(*e)) {
+            long power = 0;
+            for (; IsDigit(*e); ++e) {
+                power = power * 10 + (*e - '0');
+                power = power < 100000 ? power : 100000;
+            }
+            exponent += minus ? -power : power;
+            i = e;
+        }
+    }
+    at = i;
+    // Exact: 64 bits of mantissa hold any kept digits.
+    long double scaled = (long double)digits;
+    double result;
+    if (digits < (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+        double power = 1;  // every power of ten up to 1e22 is a double exactly
+        for (long n = exponent < 0 ? -exponent : exponent; n > 0; --n)
+            power *= 10;
+        result = exponent < 0 ? double(scaled) / power : double(scaled) * power;
+    } else {
+        long double ten = 10;
+        for (unsigned long n = exponent < 0 ? -exponent : exponent; n > 0 && scaled != 0; n >>= 1, ten *= ten)
+            if (n & 1)
+                scaled = exponent < 0 ? scaled / ten : scaled * ten;
+        result = double(scaled);
+    }
+    value = negative ? -result : result;
     return true;
 }
 
@@ -529,32 +512,29 @@ double FontSizeOf(char* attribute, char* style)
         if (FontSizeValue(start, TrimmedEnd(start, end), size))
             fontSize = size;
     }
-    double normal = fontSize, important = 0;
+    double sizes[2] = {fontSize, 0};  // the last normal one, the last important one
     bool importantGiven = false;
-    if (style)
-        BlankComments(style);
     for (char* at = style; at && *at;) {
         char* end = DeclarationEnd(at);
-        char* colon = at + std::strcspn(at, ":");
-        colon = colon < end ? colon : end;
+        char* colon = at;
+        while (colon < end && *colon != ':')
+            ++colon;
         at = SkipBlanksTo(at, colon);
-        char* nameEnd = TrimmedEnd(at, colon);
-        bool fontSizeName = SameLetters(at, nameEnd - at, "font-size");
-        if (colon < end && (fontSizeName || SameLetters(at, nameEnd - at, "font"))) {
+        int name = WordIn("font-size\0font\0", at, TrimmedEnd(at, colon));
+        if (colon < end && name >= 0) {
             char* valueStart = SkipBlanksTo(colon + 1, end);
             char* valueEnd = TrimmedEnd(valueStart, end);
             bool isImportant = CutImportant(valueStart, valueEnd);
             double size = 16;
             bool counts = valueEnd && valueEnd != valueStart &&
-                          (!fontSizeName ? FontShorthandSize(valueStart, valueEnd, size)
-                                         : IsCssWideKeyword(valueStart, valueEnd) ||
-                                               FontSizeValue(valueStart, valueEnd, size));
-            if (counts && isImportant)
-                important = size, importantGiven = true;
-            else if (counts)
-                normal = size;
+                          (name ? FontShorthandSize(valueStart, valueEnd, size)
+                                : WordIn(cssWideKeywords, valueStart, valueEnd) >= 0 || FontSizeValue(valueStart, valueEnd, size));
+            if (counts) {
+                sizes[isImportant] = size;
+                importantGiven = importantGiven || isImportant;
+            }
         }
         at = *end ? end + 1 : end;
     }
-    return importantGiven ? important : normal;
+    return sizes[importantGiven];
 }

@@ -2,7 +2,6 @@
 
 #include "CssValues.h"
 
-#include <cstring>
 
 int32_t LayoutRound(float px)
 {
@@ -16,13 +15,11 @@ int32_t LayoutRound(float px)
 bool ParseViewBox(const char* text, float& width, float& height)
 {
     double numbers[4];
-    const char* at = SkipCssBlanks(text);
+    const char* at = text;
     for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            at = SkipCssBlanks(at);
-            if (*at == ',')
-                at = SkipCssBlanks(at + 1);
-        }
+        at = SkipCssBlanks(at);
+        if (i > 0 && *at == ',')
+            at = SkipCssBlanks(at + 1);
         // A number ends where the next cannot go on, so one may follow
         // another directly: "0-0", "2.5.5".
         if (!ReadNumber(at, numbers[i]))
@@ -33,49 +30,56 @@ bool ParseViewBox(const char* text, float& width, float& height)
     return !*SkipCssBlanks(at) && width > 0 && height > 0;
 }
 
+namespace {
+
+// Past word when at starts with it (case counts), else null.
+const char* After(const char* at, const char* word)
+{
+    for (; *word; ++at, ++word)
+        if (*at != *word)
+            return nullptr;
+    return at;
+}
+
+}  // namespace
+
 bool IsNoneAspect(const char* text)
 {
-    const char* at = SkipCssBlanks(text);
-    if (std::strncmp(at, "none", 4) != 0)
+    const char* at = After(SkipCssBlanks(text), "none");
+    if (!at)
         return false;
-    const char* rest = SkipCssBlanks(at + 4);
-    if (rest > at + 4 && (std::strncmp(rest, "meet", 4) == 0 || std::strncmp(rest, "slice", 5) == 0))
-        rest = SkipCssBlanks(rest + (*rest == 'm' ? 4 : 5));
+    const char* rest = SkipCssBlanks(at);
+    const char* mode;
+    if (rest > at && ((mode = After(rest, "meet")) || (mode = After(rest, "slice"))))
+        rest = SkipCssBlanks(mode);
     return !*rest;
 }
 
 ImageSize SizeFromAttributes(const SizeAttributes& attributes)
 {
-    const int32_t noSide = -1;
-    ImageSize none = {noSide, noSide};
     double fontSize = FontSizeOf(attributes.fontSize, attributes.style);
-    Length sides[2] = {{Length::none, 0}, {Length::none, 0}};
+    Length sides[2];
+    int32_t size[2];  // -1: no size
     const char* values[2] = {attributes.width, attributes.height};
     for (int i = 0; i < 2; ++i) {
-        if (values[i])
-            sides[i] = ParseLength(values[i], fontSize);
+        sides[i] = values[i] ? ParseLength(values[i], fontSize) : Length{Length::none, 0};
         if (sides[i].kind == Length::percent)
             sides[i].kind = Length::none;
+        size[i] = sides[i].kind == Length::known ? LayoutRound(float(sides[i].px)) : -1;
     }
-    int32_t rounded[2];
-    for (int i = 0; i < 2; ++i)
-        rounded[i] = sides[i].kind == Length::known ? LayoutRound(float(sides[i].px)) : noSide;
-    if (sides[0].kind != Length::none && sides[1].kind != Length::none)
-        return {rounded[0], rounded[1]};
-    if (sides[0].kind == Length::none && sides[1].kind == Length::none)
-        return none;
-    if (attributes.preserveAspectRatio && IsNoneAspect(attributes.preserveAspectRatio))
-        return none;
-    float box[2];
-    int given = sides[0].kind != Length::none ? 0 : 1;
-    if (!attributes.viewBox || !ParseViewBox(attributes.viewBox, box[0], box[1])) {
-        ImageSize size = none;
-        (given == 0 ? size.width : size.height) = rounded[given];
-        return size;
+    // One side given: the other follows the viewBox's ratio, unless the
+    // ratio is not kept; a side the font decides gives neither.
+    if ((sides[0].kind == Length::none) != (sides[1].kind == Length::none)) {
+        int given = sides[0].kind != Length::none ? 0 : 1;
+        float box[2];
+        if (attributes.preserveAspectRatio && IsNoneAspect(attributes.preserveAspectRatio)) {
+            size[given] = -1;
+        } else if (attributes.viewBox && ParseViewBox(attributes.viewBox, box[0], box[1]) &&
+                   sides[given].kind == Length::known) {
+            float side = float(sides[given].px < 0 ? 0 : sides[given].px);
+            float other = side * box[1 - given] / box[given];
+            size[1 - given] = LayoutRound(other);
+        }
     }
-    if (sides[given].kind != Length::known)
-        return none;
-    float side = float(sides[given].px < 0 ? 0 : sides[given].px);
-    float other = side * box[1 - given] / box[given];
-    return given == 0 ? ImageSize{rounded[0], LayoutRound(other)} : ImageSize{LayoutRound(other), rounded[1]};
+    return {size[0], size[1]};
 }
