@@ -6,13 +6,13 @@
 namespace {
 
 // An ASCII letter, either case: setting the case bit gives a lower one.
-bool IsLetter(char c)
+SVG_REGS bool IsLetter(char c)
 {
     return unsigned((c | 32) - 'a') < 26;
 }
 
 // at starts with word (lower case), ASCII case aside.
-bool StartsWith(const char* at, const char* word)
+SVG_REGS bool StartsWith(const char* at, const char* word)
 {
     for (; *word; ++at, ++word)
         if (AsciiLower(*at) != *word)
@@ -23,7 +23,7 @@ bool StartsWith(const char* at, const char* word)
 // Which word of a list [start, end) is, ASCII case aside, or -1: the list's
 // words each end in a NUL, the list in an empty one. One packed string a
 // list: no padding and no pointer to relocate.
-int WordIn(const char* words, const char* start, const char* end)
+SVG_REGS int WordIn(const char* words, const char* start, const char* end)
 {
     for (int i = 0; *words; ++i, words += std::strlen(words) + 1)
         if (SameLetters(start, end - start, words))
@@ -39,7 +39,7 @@ const double absolutePx[] = {1, 96, 96 / 2.54, 96 / 25.4, 96 / 101.6, 96 / 72.0,
 
 // vw, vh, vi, vb, vmin, vmax, their s, l and d forms and the container units:
 // an image has no viewport of its own, so they are 0.
-bool IsViewportUnit(const char* at, const char* end)
+SVG_REGS bool IsViewportUnit(const char* at, const char* end)
 {
     const char* rest = end - at >= 2 && StartsWith(at, "cq") ? at + 2 : at;
     if (rest == at) {
@@ -53,7 +53,7 @@ bool IsViewportUnit(const char* at, const char* end)
 
 // A number and the unit letters right after it, as a length or a plain number
 // (unit ""); percent gives kind percent with px the percentage.
-bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain)
+SVG_REGS bool ReadDimension(const char*& at, double fontSize, Length& length, bool& plain)
 {
     double value;
     if (!ReadNumber(at, value))
@@ -100,9 +100,9 @@ struct CalcValue {
     double value;
 };
 
-bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& result);
+SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& result);
 
-bool ReadCalcTerm(const char*& at, double fontSize, int depth, CalcValue& term)
+SVG_REGS bool ReadCalcTerm(const char*& at, double fontSize, int depth, CalcValue& term)
 {
     at = SkipCssBlanks(at);
     bool nested = *at == '(';
@@ -123,7 +123,7 @@ bool ReadCalcTerm(const char*& at, double fontSize, int depth, CalcValue& term)
     return true;
 }
 
-bool ReadCalcProduct(const char*& at, double fontSize, int depth, CalcValue& product)
+SVG_REGS bool ReadCalcProduct(const char*& at, double fontSize, int depth, CalcValue& product)
 {
     if (!ReadCalcTerm(at, fontSize, depth, product))
         return false;
@@ -142,7 +142,7 @@ bool ReadCalcProduct(const char*& at, double fontSize, int depth, CalcValue& pro
     }
 }
 
-bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
+SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
 {
     if (!ReadCalcProduct(at, fontSize, depth, sum))
         return false;
@@ -172,7 +172,7 @@ const char* const cssWideKeywords = reservedNames + 8;
 // percentage of the parent's 16 px, none of them negative. Gives its px in
 // size (-1 for one the font decides); false when the declaration does not
 // count. Flags rather than sentinel sizes: no constant to load for each.
-bool FontSizeValue(char* start, char* end, double& size)
+SVG_REGS bool FontSizeValue(char* start, char* end, double& size)
 {
     static const char keywords[] = "xx-small\0x-small\0small\0medium\0large\0x-large\0xx-large\0xxx-large\0larger\0"
                                    "smaller\0";
@@ -193,7 +193,7 @@ bool FontSizeValue(char* start, char* end, double& size)
 
 // The end of the token at at: up to a blank, '/', ',' or the end; a calc()
 // to its closing parenthesis.
-char* TokenEnd(char* at, char* end)
+SVG_REGS char* TokenEnd(char* at, char* end)
 {
     int depth = 0;
     for (; at < end && (depth > 0 || !(IsCssBlank(*at) || *at == '/' || *at == ',')); ++at)
@@ -201,7 +201,7 @@ char* TokenEnd(char* at, char* end)
     return at;
 }
 
-char* SkipBlanksTo(char* at, char* end)
+SVG_REGS char* SkipBlanksTo(char* at, char* end)
 {
     while (at < end && IsCssBlank(*at))
         ++at;
@@ -209,7 +209,7 @@ char* SkipBlanksTo(char* at, char* end)
 }
 
 // The end of [start, end) without its trailing blanks.
-char* TrimmedEnd(char* start, char* end)
+SVG_REGS char* TrimmedEnd(char* start, char* end)
 {
     while (end > start && IsCssBlank(end[-1]))
         --end;
@@ -218,14 +218,14 @@ char* TrimmedEnd(char* start, char* end)
 
 // A character of a CSS name, escapes aside: letters, digits, '-', '_' and
 // all of non-ASCII.
-bool IsNameCharacter(char c)
+SVG_REGS bool IsNameCharacter(char c)
 {
     return IsLetter(c) || IsDigit(c) || c == '-' || c == '_' || (c & 0x80);
 }
 
 // The end of the CSS identifier at at (before end), which a blank, a ','
 // or end closes; null when the word there is none.
-char* IdentifierEnd(char* at, char* end)
+SVG_REGS char* IdentifierEnd(char* at, char* end)
 {
     at += *at == '-';
     if (at == end || IsCssBlank(*at) || *at == ',' || IsDigit(*at))
@@ -243,7 +243,7 @@ char* IdentifierEnd(char* at, char* end)
 
 // font-family: names parted by commas, each a string or identifiers, no
 // name a CSS-wide keyword or "default".
-bool IsFamilyList(char* at, char* end)
+SVG_REGS bool IsFamilyList(char* at, char* end)
 {
     for (;;) {
         at = SkipBlanksTo(at, end);
@@ -277,7 +277,7 @@ bool IsFamilyList(char* at, char* end)
 }
 
 // An angle in [start, end), in degrees.
-bool ReadAngle(const char* start, const char* end, double& degrees)
+SVG_REGS bool ReadAngle(const char* start, const char* end, double& degrees)
 {
     static const char angleUnits[] = "deg\0grad\0rad\0turn\0";
     static const double unitDegrees[] = {1, 0.9, 57.29577951308232, 360};
@@ -294,7 +294,7 @@ bool ReadAngle(const char* start, const char* end, double& degrees)
 // The font shorthand in [start, end), trimmed: up to four of style,
 // variant, weight and stretch (each once, or normal), the size, a line
 // height after '/', then the family. Gives its size as FontSizeValue does.
-bool FontShorthandSize(char* start, char* end, double& size)
+SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
 {
     static const char systemFonts[] = "caption\0icon\0menu\0message-box\0small-caption\0status-bar\0";
     // normal; the styles, the variant, the weights, the stretches
@@ -359,7 +359,7 @@ bool FontShorthandSize(char* start, char* end, double& size)
 
 // The end of the declaration at at: its ';' outside strings, or the NUL.
 // The comments on the way are turned into blanks, in place.
-char* DeclarationEnd(char* at)
+SVG_REGS char* DeclarationEnd(char* at)
 {
     char quote = 0;
     bool comment = false;
@@ -388,7 +388,7 @@ char* DeclarationEnd(char* at)
 // A trailing "!important" (blanks allowed after the '!') is cut off end;
 // returns whether there was one, or false with end null when the '!' is
 // followed by anything else.
-bool CutImportant(char* start, char*& end)
+SVG_REGS bool CutImportant(char* start, char*& end)
 {
     char* bang = end;
     while (bang > start && bang[-1] != '!')
@@ -406,14 +406,14 @@ bool CutImportant(char* start, char*& end)
 
 }  // namespace
 
-const char* SkipCssBlanks(const char* at)
+SVG_REGS const char* SkipCssBlanks(const char* at)
 {
     while (IsCssBlank(*at))
         ++at;
     return at;
 }
 
-bool SameLetters(const char* at, size_t length, const char* word)
+SVG_REGS bool SameLetters(const char* at, size_t length, const char* word)
 {
     return std::strlen(word) == length && StartsWith(at, word);
 }
@@ -422,7 +422,7 @@ bool SameLetters(const char* at, size_t length, const char* word)
 // significant digits are kept; a value of at most 15 digits and a power of
 // ten up to 22 is exact and then rounded once, as the browser's parser does;
 // beyond that, extended precision keeps it within an ulp.
-bool ReadNumber(const char*& at, double& value)
+SVG_REGS bool ReadNumber(const char*& at, double& value)
 {
     const char* i = at;
     bool negative = *i == '-';
@@ -485,7 +485,7 @@ bool ReadNumber(const char*& at, double& value)
     return true;
 }
 
-Length ParseLength(const char* text, double fontSize)
+SVG_REGS Length ParseLength(const char* text, double fontSize)
 {
     const char* at = SkipCssBlanks(text);
     Length length = {Length::none, 0};
@@ -502,7 +502,7 @@ Length ParseLength(const char* text, double fontSize)
     return length;
 }
 
-double FontSizeOf(char* attribute, char* style)
+SVG_REGS double FontSizeOf(char* attribute, char* style)
 {
     double fontSize = 16;
     if (attribute) {

@@ -3,7 +3,7 @@
 #include "CssValues.h"
 
 
-int32_t LayoutRound(float px)
+SVG_REGS int32_t LayoutRound(float px)
 {
     if (!(px > 0))
         return 0;
@@ -12,7 +12,7 @@ int32_t LayoutRound(float px)
     return (int32_t(px * 64.0f) + 32) >> 6;  // truncating a positive value floors it
 }
 
-bool ParseViewBox(const char* text, float& width, float& height)
+SVG_REGS bool ParseViewBox(const char* text, float& width, float& height)
 {
     double numbers[4];
     const char* at = text;
@@ -33,7 +33,7 @@ bool ParseViewBox(const char* text, float& width, float& height)
 namespace {
 
 // Past word when at starts with it (case counts), else null.
-const char* After(const char* at, const char* word)
+SVG_REGS const char* After(const char* at, const char* word)
 {
     for (; *word; ++at, ++word)
         if (*at != *word)
@@ -43,7 +43,7 @@ const char* After(const char* at, const char* word)
 
 }  // namespace
 
-bool IsNoneAspect(const char* text)
+SVG_REGS bool IsNoneAspect(const char* text)
 {
     const char* at = After(SkipCssBlanks(text), "none");
     if (!at)
@@ -55,7 +55,7 @@ bool IsNoneAspect(const char* text)
     return !*rest;
 }
 
-ImageSize SizeFromAttributes(const SizeAttributes& attributes)
+SVG_REGS ImageSize SizeFromAttributes(const SizeAttributes& attributes)
 {
     double fontSize = FontSizeOf(attributes.fontSize, attributes.style);
     Length sides[2];

@@ -2,6 +2,7 @@
 // width and height as CSS lengths, a missing side from the viewBox ratio,
 // and Chromium's layout rounding.
 #pragma once
+#include "RegisterArguments.h"
 #include "tag/ImageProbe.h"
 
 #include <cstdint>
@@ -17,16 +18,16 @@ struct SizeAttributes {
     char* style = nullptr;
 };
 
-ImageSize SizeFromAttributes(const SizeAttributes& attributes);
+SVG_REGS ImageSize SizeFromAttributes(const SizeAttributes& attributes);
 
 // Chromium's layout rounding of a px value: single precision, floored to
 // 1/64 px, then half up; clamped at its largest layout size.
-int32_t LayoutRound(float px);
+SVG_REGS int32_t LayoutRound(float px);
 
 // viewBox: four numbers, whitespace and at most one comma between (or
 // nothing where the next number starts with a sign or a point), a positive
 // width and height.
-bool ParseViewBox(const char* text, float& width, float& height);
+SVG_REGS bool ParseViewBox(const char* text, float& width, float& height);
 
 // preserveAspectRatio "none", with "meet" or "slice" after it or not.
-bool IsNoneAspect(const char* text);
+SVG_REGS bool IsNoneAspect(const char* text);

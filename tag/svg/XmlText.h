@@ -2,6 +2,7 @@
 // encoding (UTF-8 without one), the XML character classes, character
 // references, and text kept in arrays the reader holds.
 #pragma once
+#include "RegisterArguments.h"
 #include "tag/formats/HeaderBlock.h"
 
 #include <cstddef>
@@ -10,13 +11,6 @@
 
 const long endOfText = -1;
 
-// On 32-bit x86 the reader's own functions take their arguments in
-// registers: fewer bytes at each of its many calls.
-#if defined(__i386__)
-#define SVG_REGS __attribute__((regparm(3)))
-#else
-#define SVG_REGS
-#endif
 
 SVG_REGS bool IsXmlChar(long c);
 inline bool IsBlank(long c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
