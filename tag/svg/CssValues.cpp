@@ -94,71 +94,75 @@ SVG_REGS bool ReadDimension(const char*& at, double fontSize, Length& length, bo
 
 // calc()'s sums and products of lengths and numbers; a percent or a font
 // unit inside makes the result fontBound (Chromium's result there is its own).
+// Its kinds as bits, so joining two values joins their bits.
+enum CalcKind : unsigned char { calcLength = 1, calcFontBound = 2 };
 struct CalcValue {
-    bool length;
-    bool fontBound;
+    unsigned char kinds;
     double value;
 };
 
-SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& result);
-
-SVG_REGS bool ReadCalcTerm(const char*& at, double fontSize, int depth, CalcValue& term)
-{
-    at = SkipCssBlanks(at);
-    bool nested = *at == '(';
-    if (!nested && StartsWith(at, "calc("))
-        at += 4, nested = true;
-    if (nested) {
-        ++at;
-        if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
-            return false;
-        at = SkipCssBlanks(at);
-        return *at++ == ')';
-    }
-    Length length;
-    bool plain = false;
-    if (!ReadDimension(at, fontSize, length, plain))
-        return false;
-    term = {!plain, length.kind != Length::known, length.px};
-    return true;
-}
-
-SVG_REGS bool ReadCalcProduct(const char*& at, double fontSize, int depth, CalcValue& product)
-{
-    if (!ReadCalcTerm(at, fontSize, depth, product))
-        return false;
-    for (;;) {
-        const char* sign = SkipCssBlanks(at);
-        if (*sign != '*' && *sign != '/')
-            return true;
-        bool divide = *sign == '/';
-        at = sign + 1;
-        CalcValue factor;
-        if (!ReadCalcTerm(at, fontSize, depth, factor) || (factor.length && (divide || product.length)))
-            return false;
-        product.length = product.length || factor.length;
-        product.fontBound = product.fontBound || factor.fontBound;
-        product.value = divide ? product.value / factor.value : product.value * factor.value;
-    }
-}
-
+// A sum of products of terms, each term a number, a length, or a sum in
+// parentheses or calc() read by recursion; at depth 0 one term alone (the
+// calc() of the whole value). Left to right, products before sums.
 SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
 {
-    if (!ReadCalcProduct(at, fontSize, depth, sum))
-        return false;
+    double product;
+    unsigned char productKinds;
+    char sumSign = 0, productSign = 0;  // how the next term joins: 0 as the first
     for (;;) {
+        at = SkipCssBlanks(at);
+        CalcValue term;
+        bool nested = *at == '(';
+        if (!nested && StartsWith(at, "calc("))
+            at += 4, nested = true;
+        if (nested) {
+            ++at;
+            if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
+                return false;
+            at = SkipCssBlanks(at);
+            if (*at++ != ')')
+                return false;
+        } else {
+            Length length;
+            bool plain = false;
+            if (!ReadDimension(at, fontSize, length, plain))
+                return false;
+            term.kinds = (plain ? 0 : calcLength) | (length.kind != Length::known ? calcFontBound : 0);
+            term.value = length.px;
+        }
+        if (productSign) {
+            bool divide = productSign == '/';
+            if ((term.kinds & calcLength) && (divide || (productKinds & calcLength)))
+                return false;
+            productKinds |= term.kinds;
+            product = divide ? product / term.value : product * term.value;
+        } else {
+            productKinds = term.kinds;
+            product = term.value;
+        }
         const char* sign = SkipCssBlanks(at);
-        if (*sign != '+' && *sign != '-')
+        if (depth && (*sign == '*' || *sign == '/')) {
+            productSign = *sign;
+            at = sign + 1;
+            continue;
+        }
+        if (!sumSign) {
+            sum.kinds = productKinds;
+            sum.value = product;
+        } else {
+            if ((productKinds ^ sum.kinds) & calcLength)
+                return false;
+            sum.kinds |= productKinds;
+            sum.value += sumSign == '-' ? -product : product;
+        }
+        if (!depth || (*sign != '+' && *sign != '-'))
             return true;
         bool spaced = sign > at;
-        bool minus = *sign == '-';
+        sumSign = *sign;
+        productSign = 0;
         at = sign + 1;
-        CalcValue addend;
-        if (!spaced || !IsCssBlank(*at) || !ReadCalcProduct(at, fontSize, depth, addend) ||
-            addend.length != sum.length)
+        if (!spaced || !IsCssBlank(*at))
             return false;
-        sum.fontBound = sum.fontBound || addend.fontBound;
-        sum.value += minus ? -addend.value : addend.value;
     }
 }
 
@@ -492,8 +496,8 @@ SVG_REGS Length ParseLength(const char* text, double fontSize)
     bool plain = false;
     if (StartsWith(at, "calc(")) {
         CalcValue value;
-        if (ReadCalcTerm(at, fontSize, 0, value) && __builtin_isfinite(value.value))
-            length = {value.fontBound ? Length::fontBound : Length::known, value.value};
+        if (ReadCalcSum(at, fontSize, 0, value) && __builtin_isfinite(value.value))
+            length = {value.kinds & calcFontBound ? Length::fontBound : Length::known, value.value};
     } else if (!ReadDimension(at, fontSize, length, plain)) {
         return {Length::none, 0};
     }
