@@ -197,19 +197,18 @@ SVG_REGS bool FontSizeValue(char* start, char* end, double& size)
 
 // The end of the token at at: up to a blank, '/', ',' or the end; a calc()
 // to its closing parenthesis.
-SVG_REGS char* TokenEnd(char* at, char* end)
+SVG_REGS char* TokenEnd(char* at)
 {
     int depth = 0;
-    for (; at < end && (depth > 0 || !(IsCssBlank(*at) || *at == '/' || *at == ',')); ++at)
+    for (; *at && (depth > 0 || !(IsCssBlank(*at) || *at == '/' || *at == ',')); ++at)
         depth += *at == '(' ? 1 : *at == ')' ? -1 : 0;
     return at;
 }
 
-SVG_REGS char* SkipBlanksTo(char* at, char* end)
+// Past the blanks at at, in a value that is changed in place.
+inline char* SkipBlanks(char* at)
 {
-    while (at < end && IsCssBlank(*at))
-        ++at;
-    return at;
+    return const_cast<char*>(SkipCssBlanks(at));
 }
 
 // The end of [start, end) without its trailing blanks.
@@ -229,51 +228,51 @@ SVG_REGS bool IsNameCharacter(char c)
 
 // The end of the CSS identifier at at (before end), which a blank, a ','
 // or end closes; null when the word there is none.
-SVG_REGS char* IdentifierEnd(char* at, char* end)
+SVG_REGS char* IdentifierEnd(char* at)
 {
     at += *at == '-';
-    if (at == end || IsCssBlank(*at) || *at == ',' || IsDigit(*at))
+    if (!*at || IsCssBlank(*at) || *at == ',' || IsDigit(*at))
         return nullptr;
-    while (at < end && !IsCssBlank(*at) && *at != ',') {
+    while (*at && !IsCssBlank(*at) && *at != ',') {
         if (*at == '\\')
-            at += 2;  // an escape: the next character as it is
+            at += at[1] ? 2 : 1;  // an escape: the next character as it is
         else if (IsNameCharacter(*at))
             ++at;
         else
             return nullptr;
     }
-    return at < end ? at : end;
+    return at;
 }
 
-// font-family: names parted by commas, each a string or identifiers, no
-// name a CSS-wide keyword or "default".
-SVG_REGS bool IsFamilyList(char* at, char* end)
+// font-family to the value's end: names parted by commas, each a string or
+// identifiers, no name a CSS-wide keyword or "default".
+SVG_REGS bool IsFamilyList(char* at)
 {
     for (;;) {
-        at = SkipBlanksTo(at, end);
-        if (at < end && (*at == '"' || *at == '\'')) {
+        at = SkipBlanks(at);
+        if (*at == '"' || *at == '\'') {
             char quote = *at++;
-            while (at < end && *at != quote)
-                at += *at == '\\' ? 2 : 1;
-            at = SkipBlanksTo(at < end ? at + 1 : end, end);  // a string left open ends with the value
+            while (*at && *at != quote)
+                at += *at == '\\' && at[1] ? 2 : 1;
+            at = SkipBlanks(*at ? at + 1 : at);  // a string left open ends with the value
         } else {
             // Identifiers up to the comma; none (an empty name) or one
             // reserved name alone is no family.
             int words = 0;
             char* first = at;
             char* firstEnd = at;
-            while (at < end && *at != ',') {
-                at = IdentifierEnd(at, end);
+            while (*at && *at != ',') {
+                at = IdentifierEnd(at);
                 if (!at)
                     return false;
                 if (words++ == 0)
                     firstEnd = at;
-                at = SkipBlanksTo(at, end);
+                at = SkipBlanks(at);
             }
             if (words == 0 || (words == 1 && WordIn(reservedNames, first, firstEnd) >= 0))
                 return false;
         }
-        if (at == end)
+        if (!*at)
             return true;
         if (*at++ != ',')
             return false;
@@ -298,6 +297,7 @@ SVG_REGS bool ReadAngle(const char* start, const char* end, double& degrees)
 // The font shorthand in [start, end), trimmed: up to four of style,
 // variant, weight and stretch (each once, or normal), the size, a line
 // height after '/', then the family. Gives its size as FontSizeValue does.
+// The value ends at end in a NUL.
 SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
 {
     static const char systemFonts[] = "caption\0icon\0menu\0message-box\0small-caption\0status-bar\0";
@@ -313,13 +313,13 @@ SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
     unsigned seen = 0;
     char* at = start;
     char* token;
-    for (int count = 0; token = TokenEnd(at, end), count < 4; ++count, at = SkipBlanksTo(token, end)) {
+    for (int count = 0; token = TokenEnd(at), count < 4; ++count, at = SkipBlanks(token)) {
         int prefix = WordIn(prefixes, at, token);
         unsigned kind = prefix >= 0 ? kinds[prefix] : 4;
         if (prefix == 2) {
             // oblique and its angle, from -90 to 90 degrees
-            char* angle = SkipBlanksTo(token, end);
-            char* angleEnd = TokenEnd(angle, end);
+            char* angle = SkipBlanks(token);
+            char* angleEnd = TokenEnd(angle);
             double degrees;
             if (ReadAngle(angle, angleEnd, degrees)) {
                 if (__builtin_fabs(degrees) > 90)
@@ -344,10 +344,10 @@ SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
     double value;
     if ((ReadNumber(number, value) && number == token && value != 0) || !FontSizeValue(at, token, size))
         return false;
-    at = SkipBlanksTo(token, end);
-    if (at < end && *at == '/') {
-        at = SkipBlanksTo(at + 1, end);
-        token = TokenEnd(at, end);
+    at = SkipBlanks(token);
+    if (*at == '/') {
+        at = SkipBlanks(at + 1);
+        token = TokenEnd(at);
         if (WordIn("normal\0", at, token) < 0) {
             char after = *token;
             *token = 0;
@@ -358,7 +358,7 @@ SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
         }
         at = token;
     }
-    return IsFamilyList(at, end);
+    return IsFamilyList(at);
 }
 
 // The end of the declaration at at: its ';' outside strings, or the NUL.
@@ -399,7 +399,8 @@ SVG_REGS bool CutImportant(char* start, char*& end)
         --bang;
     if (bang == start)
         return false;
-    char* word = SkipBlanksTo(bang, end);
+    // Past end only when nothing follows the '!': then no word matches.
+    char* word = SkipBlanks(bang);
     if (WordIn("important\0", word, end) < 0) {
         end = nullptr;
         return false;
@@ -511,7 +512,7 @@ SVG_REGS double FontSizeOf(char* attribute, char* style)
     double fontSize = 16;
     if (attribute) {
         char* end = attribute + std::strlen(attribute);
-        char* start = SkipBlanksTo(attribute, end);
+        char* start = SkipBlanks(attribute);
         double size;
         if (FontSizeValue(start, TrimmedEnd(start, end), size))
             fontSize = size;
@@ -523,16 +524,21 @@ SVG_REGS double FontSizeOf(char* attribute, char* style)
         char* colon = at;
         while (colon < end && *colon != ':')
             ++colon;
-        at = SkipBlanksTo(at, colon);
+        at = SkipBlanks(at);  // a ':', ';' or the end stops it
         int name = WordIn("font-size\0font\0", at, TrimmedEnd(at, colon));
         if (colon < end && name >= 0) {
-            char* valueStart = SkipBlanksTo(colon + 1, end);
+            char* valueStart = SkipBlanks(colon + 1);
             char* valueEnd = TrimmedEnd(valueStart, end);
             bool isImportant = CutImportant(valueStart, valueEnd);
             double size = 16;
-            bool counts = valueEnd && valueEnd != valueStart &&
-                          (name ? FontShorthandSize(valueStart, valueEnd, size)
-                                : WordIn(cssWideKeywords, valueStart, valueEnd) >= 0 || FontSizeValue(valueStart, valueEnd, size));
+            bool counts = false;
+            if (valueEnd && valueEnd != valueStart) {
+                char after = *valueEnd;
+                *valueEnd = 0;
+                counts = name ? FontShorthandSize(valueStart, valueEnd, size)
+                              : WordIn(cssWideKeywords, valueStart, valueEnd) >= 0 || FontSizeValue(valueStart, valueEnd, size);
+                *valueEnd = after;
+            }
             if (counts) {
                 sizes[isImportant] = size;
                 importantGiven = importantGiven || isImportant;
