@@ -365,26 +365,21 @@ SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
 // The comments on the way are turned into blanks, in place.
 SVG_REGS char* DeclarationEnd(char* at)
 {
-    char quote = 0;
-    bool comment = false;
-    for (; *at && (quote || comment || *at != ';'); ++at) {
-        if (comment) {
-            comment = !(at[0] == '*' && at[1] == '/');
-            if (!comment)
-                *at++ = ' ';
-            *at = ' ';
-        } else if (quote) {
-            if (*at == '\\' && at[1])
-                ++at;
-            else if (*at == quote)
-                quote = 0;
-        } else if (*at == '"' || *at == '\'') {
-            quote = *at;
+    for (; *at && *at != ';'; ++at) {
+        if (*at == '"' || *at == '\'') {
+            for (char quote = *at++; *at && *at != quote; ++at)
+                at += *at == '\\' && at[1];
         } else if (at[0] == '/' && at[1] == '*') {
+            // Blanked through its "*/"; the '*' that opens it closes nothing.
             *at++ = ' ';
-            *at = ' ';
-            comment = true;
+            do
+                *at++ = ' ';
+            while (*at && !(at[0] == '*' && at[1] == '/'));
+            if (*at)
+                *at = ' ', *++at = ' ';
         }
+        if (!*at)
+            break;
     }
     return at;
 }
