@@ -492,7 +492,8 @@ SVG_REGS Length ParseLength(const char* text, double fontSize)
     bool plain = false;
     if (StartsWith(at, "calc(")) {
         CalcValue value;
-        if (ReadCalcSum(at, fontSize, 0, value) && __builtin_isfinite(value.value))
+        // Finite: only infinities and NaN less themselves give no 0.
+        if (ReadCalcSum(at, fontSize, 0, value) && value.value - value.value == 0)
             length = {value.kinds & calcFontBound ? Length::fontBound : Length::known, value.value};
     } else if (!ReadDimension(at, fontSize, length, plain)) {
         return {Length::none, 0};
