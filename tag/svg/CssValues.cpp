@@ -102,8 +102,8 @@ struct CalcValue {
 };
 
 // A sum of products of terms, each term a number, a length, or a sum in
-// parentheses or calc() read by recursion; at depth 0 one term alone (the
-// calc() of the whole value). Left to right, products before sums.
+// parentheses or calc() read by recursion. Left to right, products before
+// sums.
 SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
 {
     double product;
@@ -141,7 +141,7 @@ SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue
             product = term.value;
         }
         const char* sign = SkipCssBlanks(at);
-        if (depth && (*sign == '*' || *sign == '/')) {
+        if (*sign == '*' || *sign == '/') {
             productSign = *sign;
             at = sign + 1;
             continue;
@@ -155,7 +155,7 @@ SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue
             sum.kinds |= productKinds;
             sum.value += sumSign == '-' ? -product : product;
         }
-        if (!depth || (*sign != '+' && *sign != '-'))
+        if (*sign != '+' && *sign != '-')
             return true;
         bool spaced = sign > at;
         sumSign = *sign;
@@ -488,17 +488,20 @@ SVG_REGS bool ReadNumber(const char*& at, double& value)
 SVG_REGS Length ParseLength(const char* text, double fontSize)
 {
     const char* at = SkipCssBlanks(text);
-    Length length = {Length::none, 0};
-    bool plain = false;
+    Length length;
+    bool plain = false, read;
     if (StartsWith(at, "calc(")) {
+        at += 5;
         CalcValue value;
         // Finite: only infinities and NaN less themselves give no 0.
-        if (ReadCalcSum(at, fontSize, 0, value) && value.value - value.value == 0)
+        read = ReadCalcSum(at, fontSize, 1, value) && *(at = SkipCssBlanks(at))++ == ')' &&
+               value.value - value.value == 0;
+        if (read)
             length = {value.kinds & calcFontBound ? Length::fontBound : Length::known, value.value};
-    } else if (!ReadDimension(at, fontSize, length, plain)) {
-        return {Length::none, 0};
+    } else {
+        read = ReadDimension(at, fontSize, length, plain);
     }
-    if (*SkipCssBlanks(at))
+    if (!read || *SkipCssBlanks(at))
         return {Length::none, 0};
     return length;
 }
