@@ -101,9 +101,9 @@ struct CalcValue {
     double value;
 };
 
-// A sum of products of terms, each term a number, a length, or a sum in
-// parentheses or calc() read by recursion. Left to right, products before
-// sums.
+// A sum of products of terms and the ')' that closes it, each term a
+// number, a length, or a sum in parentheses or calc() read by recursion.
+// Left to right, products before sums.
 SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
 {
     double product;
@@ -118,9 +118,6 @@ SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue
         if (nested) {
             ++at;
             if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
-                return false;
-            at = SkipCssBlanks(at);
-            if (*at++ != ')')
                 return false;
         } else {
             Length length;
@@ -155,8 +152,10 @@ SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue
             sum.kinds |= productKinds;
             sum.value += sumSign == '-' ? -product : product;
         }
-        if (*sign != '+' && *sign != '-')
-            return true;
+        if (*sign != '+' && *sign != '-') {
+            at = sign + 1;
+            return *sign == ')';
+        }
         bool spaced = sign > at;
         sumSign = *sign;
         productSign = 0;
@@ -494,8 +493,7 @@ SVG_REGS Length ParseLength(const char* text, double fontSize)
         at += 5;
         CalcValue value;
         // Finite: only infinities and NaN less themselves give no 0.
-        read = ReadCalcSum(at, fontSize, 1, value) && *(at = SkipCssBlanks(at))++ == ')' &&
-               value.value - value.value == 0;
+        read = ReadCalcSum(at, fontSize, 1, value) && value.value - value.value == 0;
         if (read)
             length = {value.kinds & calcFontBound ? Length::fontBound : Length::known, value.value};
     } else {
