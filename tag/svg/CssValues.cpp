@@ -165,11 +165,26 @@ SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue
     }
 }
 
-// The names no font family takes: default and the CSS-wide keywords.
-const char reservedNames[] = "default\0inherit\0initial\0unset\0";
+// The font shorthand's whole-value words: the system fonts, then the names
+// no font family takes, default and the CSS-wide keywords.
+constexpr char fontWords[] = "caption\0icon\0menu\0message-box\0small-caption\0status-bar\0default\0inherit\0initial\0"
+                             "unset\0";
+const int defaultWord = 6;
+
+// Where word n of a list starts.
+constexpr int WordOffset(const char* words, int n)
+{
+    int at = 0;
+    for (; n > 0; --n)
+        while (words[at++]) {
+        }
+    return at;
+}
+
+constexpr const char* reservedNames = fontWords + WordOffset(fontWords, defaultWord);
 
 // inherit, initial and unset: the parent's 16 px here.
-const char* const cssWideKeywords = reservedNames + 8;
+constexpr const char* cssWideKeywords = fontWords + WordOffset(fontWords, defaultWord + 1);
 
 // A font-size value in [start, end), trimmed: a keyword, a length or a
 // percentage of the parent's 16 px, none of them negative. Gives its px in
@@ -299,16 +314,17 @@ SVG_REGS bool ReadAngle(const char* start, const char* end, double& degrees)
 // The value ends at end in a NUL.
 SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
 {
-    static const char systemFonts[] = "caption\0icon\0menu\0message-box\0small-caption\0status-bar\0";
     // normal; the styles, the variant, the weights, the stretches
     static const char prefixes[] = "normal\0italic\0oblique\0small-caps\0bold\0bolder\0lighter\0ultra-condensed\0"
                                    "extra-condensed\0condensed\0semi-condensed\0semi-expanded\0expanded\0"
                                    "extra-expanded\0ultra-expanded\0";
     static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8};
-    bool system = WordIn(systemFonts, start, end) >= 0;
-    size = system ? -1 : 16;  // a system font's size is the platform's
-    if (system || WordIn(cssWideKeywords, start, end) >= 0)
-        return true;
+    // A system font's size is the platform's; "default" is no font at all.
+    int word = WordIn(fontWords, start, end);
+    if (word >= 0) {
+        size = word < defaultWord ? -1 : 16;
+        return word != defaultWord;
+    }
     unsigned seen = 0;
     char* at = start;
     char* token;
