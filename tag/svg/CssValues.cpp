@@ -363,7 +363,7 @@ SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
     if (*at == '/') {
         at = SkipBlanks(at + 1);
         token = TokenEnd(at);
-        if (WordIn("normal\0", at, token) < 0) {
+        if (!SameLetters(at, token - at, prefixes)) {  // the list starts with normal
             char after = *token;
             *token = 0;
             Length height = ParseLength(at, 16);
