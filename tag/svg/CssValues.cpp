@@ -516,7 +516,7 @@ SVG_REGS Length ParseLength(const char* text, double fontSize)
         read = ReadDimension(at, fontSize, length, plain);
     }
     if (!read || *SkipCssBlanks(at))
-        return {Length::none, 0};
+        length = {Length::none, 0};
     return length;
 }
 
