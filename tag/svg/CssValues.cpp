@@ -112,10 +112,9 @@ SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue
     for (;;) {
         at = SkipCssBlanks(at);
         CalcValue term;
-        bool nested = *at == '(';
-        if (!nested && StartsWith(at, "calc("))
-            at += 4, nested = true;
-        if (nested) {
+        if (StartsWith(at, "calc("))
+            at += 4;  // to its parenthesis
+        if (*at == '(') {
             ++at;
             if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
                 return false;
@@ -314,11 +313,11 @@ SVG_REGS bool ReadAngle(const char* start, const char* end, double& degrees)
 // The value ends at end in a NUL.
 SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
 {
-    // normal; the styles, the variant, the weights, the stretches
-    static const char prefixes[] = "normal\0italic\0oblique\0small-caps\0bold\0bolder\0lighter\0ultra-condensed\0"
-                                   "extra-condensed\0condensed\0semi-condensed\0semi-expanded\0expanded\0"
-                                   "extra-expanded\0ultra-expanded\0";
-    static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8};
+    // normal; the styles, the variant, the weights, the stretches (which
+    // ultra-, extra- or semi- may come before)
+    static const char prefixes[] = "normal\0italic\0oblique\0small-caps\0bold\0bolder\0lighter\0condensed\0expanded\0";
+    static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8};
+    const int firstStretch = 7;
     // A system font's size is the platform's; "default" is no font at all.
     int word = WordIn(fontWords, start, end);
     if (word >= 0) {
@@ -329,7 +328,15 @@ SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
     char* at = start;
     char* token;
     for (int count = 0; token = TokenEnd(at), count < 4; ++count, at = SkipBlanks(token)) {
-        int prefix = WordIn(prefixes, at, token);
+        // A stretch's degree and its '-': the token's end, never a '-',
+        // matches none when the token has no '-'.
+        char* dash = at;
+        while (dash < token && *dash != '-')
+            ++dash;
+        char* word = WordIn("ultra-\0extra-\0semi-\0", at, dash + 1) >= 0 ? dash + 1 : at;
+        int prefix = WordIn(prefixes, word, token);
+        if (word != at && prefix < firstStretch)
+            prefix = -1;
         unsigned kind = prefix >= 0 ? kinds[prefix] : 4;
         if (prefix == 2) {
             // oblique and its angle, from -90 to 90 degrees
