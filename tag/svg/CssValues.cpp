@@ -182,8 +182,6 @@ constexpr int WordOffset(const char* words, int n)
 
 constexpr const char* reservedNames = fontWords + WordOffset(fontWords, defaultWord);
 
-// inherit, initial and unset: the parent's 16 px here.
-constexpr const char* cssWideKeywords = fontWords + WordOffset(fontWords, defaultWord + 1);
 
 // A font-size value in [start, end), trimmed: a keyword, a length or a
 // percentage of the parent's 16 px, none of them negative. Gives its px in
@@ -307,23 +305,17 @@ SVG_REGS bool ReadAngle(const char* start, const char* end, double& degrees)
     return true;
 }
 
-// The font shorthand in [start, end), trimmed: up to four of style,
+// The font shorthand at start, trimmed: up to four of style,
 // variant, weight and stretch (each once, or normal), the size, a line
 // height after '/', then the family. Gives its size as FontSizeValue does.
-// The value ends at end in a NUL.
-SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
+// The value ends in a NUL; a value of one word of fontWords is read before.
+SVG_REGS bool FontShorthandSize(char* start, double& size)
 {
     // normal; the styles, the variant, the weights, the stretches (which
     // ultra-, extra- or semi- may come before)
     static const char prefixes[] = "normal\0italic\0oblique\0small-caps\0bold\0bolder\0lighter\0condensed\0expanded\0";
     static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8};
     const int firstStretch = 7;
-    // A system font's size is the platform's; "default" is no font at all.
-    int word = WordIn(fontWords, start, end);
-    if (word >= 0) {
-        size = word < defaultWord ? -1 : 16;
-        return word != defaultWord;
-    }
     unsigned seen = 0;
     char* at = start;
     char* token;
@@ -555,8 +547,17 @@ SVG_REGS double FontSizeOf(char* attribute, char* style)
             if (valueEnd && valueEnd != valueStart) {
                 char after = *valueEnd;
                 *valueEnd = 0;
-                counts = name ? FontShorthandSize(valueStart, valueEnd, size)
-                              : WordIn(cssWideKeywords, valueStart, valueEnd) >= 0 || FontSizeValue(valueStart, valueEnd, size);
+                // A whole value of one word: a system font, the shorthand's
+                // only, its size the platform's; default, no font at all; a
+                // CSS-wide keyword, the parent's 16 px.
+                int word = WordIn(fontWords, valueStart, valueEnd);
+                if (word > defaultWord || (name && word >= 0)) {
+                    counts = word != defaultWord;
+                    if (word < defaultWord)
+                        size = -1;
+                } else {
+                    counts = name ? FontShorthandSize(valueStart, size) : FontSizeValue(valueStart, valueEnd, size);
+                }
                 *valueEnd = after;
             }
             if (counts) {
