@@ -94,79 +94,94 @@ SVG_REGS bool ReadDimension(const char*& at, double fontSize, Length& length, bo
 
 // calc()'s sums and products of lengths and numbers; a percent or a font
 // unit inside makes the result fontBound (Chromium's result there is its own).
+// Its kinds as bits, so joining two values joins their bits.
+enum CalcKind : unsigned char { calcLength = 1, calcFontBound = 2 };
 struct CalcValue {
-    bool length;
-    bool fontBound;
+    unsigned char kinds;
     double value;
 };
 
-SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& result);
-
-SVG_REGS bool ReadCalcTerm(const char*& at, double fontSize, int depth, CalcValue& term)
-{
-    at = SkipCssBlanks(at);
-    bool nested = *at == '(';
-    if (!nested && StartsWith(at, "calc("))
-        at += 4, nested = true;
-    if (nested) {
-        ++at;
-        if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
-            return false;
-        at = SkipCssBlanks(at);
-        return *at++ == ')';
-    }
-    Length length;
-    bool plain = false;
-    if (!ReadDimension(at, fontSize, length, plain))
-        return false;
-    term = {!plain, length.kind != Length::known, length.px};
-    return true;
-}
-
-SVG_REGS bool ReadCalcProduct(const char*& at, double fontSize, int depth, CalcValue& product)
-{
-    if (!ReadCalcTerm(at, fontSize, depth, product))
-        return false;
-    for (;;) {
-        const char* sign = SkipCssBlanks(at);
-        if (*sign != '*' && *sign != '/')
-            return true;
-        bool divide = *sign == '/';
-        at = sign + 1;
-        CalcValue factor;
-        if (!ReadCalcTerm(at, fontSize, depth, factor) || (factor.length && (divide || product.length)))
-            return false;
-        product.length = product.length || factor.length;
-        product.fontBound = product.fontBound || factor.fontBound;
-        product.value = divide ? product.value / factor.value : product.value * factor.value;
-    }
-}
-
+// A sum of products of terms and the ')' that closes it, each term a
+// number, a length, or a sum in parentheses or calc() read by recursion.
+// Left to right, products before sums.
 SVG_REGS bool ReadCalcSum(const char*& at, double fontSize, int depth, CalcValue& sum)
 {
-    if (!ReadCalcProduct(at, fontSize, depth, sum))
-        return false;
+    double product;
+    unsigned char productKinds;
+    char sumSign = 0, productSign = 0;  // how the next term joins: 0 as the first
     for (;;) {
+        at = SkipCssBlanks(at);
+        CalcValue term;
+        if (StartsWith(at, "calc("))
+            at += 4;  // to its parenthesis
+        if (*at == '(') {
+            ++at;
+            if (depth > 16 || !ReadCalcSum(at, fontSize, depth + 1, term))
+                return false;
+        } else {
+            Length length;
+            bool plain = false;
+            if (!ReadDimension(at, fontSize, length, plain))
+                return false;
+            term.kinds = (plain ? 0 : calcLength) | (length.kind != Length::known ? calcFontBound : 0);
+            term.value = length.px;
+        }
+        if (productSign) {
+            bool divide = productSign == '/';
+            if ((term.kinds & calcLength) && (divide || (productKinds & calcLength)))
+                return false;
+            productKinds |= term.kinds;
+            product = divide ? product / term.value : product * term.value;
+        } else {
+            productKinds = term.kinds;
+            product = term.value;
+        }
         const char* sign = SkipCssBlanks(at);
-        if (*sign != '+' && *sign != '-')
-            return true;
+        if (*sign == '*' || *sign == '/') {
+            productSign = *sign;
+            at = sign + 1;
+            continue;
+        }
+        if (!sumSign) {
+            sum.kinds = productKinds;
+            sum.value = product;
+        } else {
+            if ((productKinds ^ sum.kinds) & calcLength)
+                return false;
+            sum.kinds |= productKinds;
+            sum.value += sumSign == '-' ? -product : product;
+        }
+        if (*sign != '+' && *sign != '-') {
+            at = sign + 1;
+            return *sign == ')';
+        }
         bool spaced = sign > at;
-        bool minus = *sign == '-';
+        sumSign = *sign;
+        productSign = 0;
         at = sign + 1;
-        CalcValue addend;
-        if (!spaced || !IsCssBlank(*at) || !ReadCalcProduct(at, fontSize, depth, addend) ||
-            addend.length != sum.length)
+        if (!spaced || !IsCssBlank(*at))
             return false;
-        sum.fontBound = sum.fontBound || addend.fontBound;
-        sum.value += minus ? -addend.value : addend.value;
     }
 }
 
-// The names no font family takes: default and the CSS-wide keywords.
-const char reservedNames[] = "default\0inherit\0initial\0unset\0";
+// The font shorthand's whole-value words: the system fonts, then the names
+// no font family takes, default and the CSS-wide keywords.
+constexpr char fontWords[] = "caption\0icon\0menu\0message-box\0small-caption\0status-bar\0default\0inherit\0initial\0"
+                             "unset\0";
+const int defaultWord = 6;
 
-// inherit, initial and unset: the parent's 16 px here.
-const char* const cssWideKeywords = reservedNames + 8;
+// Where word n of a list starts.
+constexpr int WordOffset(const char* words, int n)
+{
+    int at = 0;
+    for (; n > 0; --n)
+        while (words[at++]) {
+        }
+    return at;
+}
+
+constexpr const char* reservedNames = fontWords + WordOffset(fontWords, defaultWord);
+
 
 // A font-size value in [start, end), trimmed: a keyword, a length or a
 // percentage of the parent's 16 px, none of them negative. Gives its px in
@@ -193,19 +208,18 @@ SVG_REGS bool FontSizeValue(char* start, char* end, double& size)
 
 // The end of the token at at: up to a blank, '/', ',' or the end; a calc()
 // to its closing parenthesis.
-SVG_REGS char* TokenEnd(char* at, char* end)
+SVG_REGS char* TokenEnd(char* at)
 {
     int depth = 0;
-    for (; at < end && (depth > 0 || !(IsCssBlank(*at) || *at == '/' || *at == ',')); ++at)
+    for (; *at && (depth > 0 || !(IsCssBlank(*at) || *at == '/' || *at == ',')); ++at)
         depth += *at == '(' ? 1 : *at == ')' ? -1 : 0;
     return at;
 }
 
-SVG_REGS char* SkipBlanksTo(char* at, char* end)
+// Past the blanks at at, in a value that is changed in place.
+inline char* SkipBlanks(char* at)
 {
-    while (at < end && IsCssBlank(*at))
-        ++at;
-    return at;
+    return const_cast<char*>(SkipCssBlanks(at));
 }
 
 // The end of [start, end) without its trailing blanks.
@@ -225,51 +239,51 @@ SVG_REGS bool IsNameCharacter(char c)
 
 // The end of the CSS identifier at at (before end), which a blank, a ','
 // or end closes; null when the word there is none.
-SVG_REGS char* IdentifierEnd(char* at, char* end)
+SVG_REGS char* IdentifierEnd(char* at)
 {
     at += *at == '-';
-    if (at == end || IsCssBlank(*at) || *at == ',' || IsDigit(*at))
+    if (!*at || IsCssBlank(*at) || *at == ',' || IsDigit(*at))
         return nullptr;
-    while (at < end && !IsCssBlank(*at) && *at != ',') {
+    while (*at && !IsCssBlank(*at) && *at != ',') {
         if (*at == '\\')
-            at += 2;  // an escape: the next character as it is
+            at += at[1] ? 2 : 1;  // an escape: the next character as it is
         else if (IsNameCharacter(*at))
             ++at;
         else
             return nullptr;
     }
-    return at < end ? at : end;
+    return at;
 }
 
-// font-family: names parted by commas, each a string or identifiers, no
-// name a CSS-wide keyword or "default".
-SVG_REGS bool IsFamilyList(char* at, char* end)
+// font-family to the value's end: names parted by commas, each a string or
+// identifiers, no name a CSS-wide keyword or "default".
+SVG_REGS bool IsFamilyList(char* at)
 {
     for (;;) {
-        at = SkipBlanksTo(at, end);
-        if (at < end && (*at == '"' || *at == '\'')) {
+        at = SkipBlanks(at);
+        if (*at == '"' || *at == '\'') {
             char quote = *at++;
-            while (at < end && *at != quote)
-                at += *at == '\\' ? 2 : 1;
-            at = SkipBlanksTo(at < end ? at + 1 : end, end);  // a string left open ends with the value
+            while (*at && *at != quote)
+                at += *at == '\\' && at[1] ? 2 : 1;
+            at = SkipBlanks(*at ? at + 1 : at);  // a string left open ends with the value
         } else {
             // Identifiers up to the comma; none (an empty name) or one
             // reserved name alone is no family.
             int words = 0;
             char* first = at;
             char* firstEnd = at;
-            while (at < end && *at != ',') {
-                at = IdentifierEnd(at, end);
+            while (*at && *at != ',') {
+                at = IdentifierEnd(at);
                 if (!at)
                     return false;
                 if (words++ == 0)
                     firstEnd = at;
-                at = SkipBlanksTo(at, end);
+                at = SkipBlanks(at);
             }
             if (words == 0 || (words == 1 && WordIn(reservedNames, first, firstEnd) >= 0))
                 return false;
         }
-        if (at == end)
+        if (!*at)
             return true;
         if (*at++ != ',')
             return false;
@@ -291,31 +305,35 @@ SVG_REGS bool ReadAngle(const char* start, const char* end, double& degrees)
     return true;
 }
 
-// The font shorthand in [start, end), trimmed: up to four of style,
+// The font shorthand at start, trimmed: up to four of style,
 // variant, weight and stretch (each once, or normal), the size, a line
 // height after '/', then the family. Gives its size as FontSizeValue does.
-SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
+// The value ends in a NUL; a value of one word of fontWords is read before.
+SVG_REGS bool FontShorthandSize(char* start, double& size)
 {
-    static const char systemFonts[] = "caption\0icon\0menu\0message-box\0small-caption\0status-bar\0";
-    // normal; the styles, the variant, the weights, the stretches
-    static const char prefixes[] = "normal\0italic\0oblique\0small-caps\0bold\0bolder\0lighter\0ultra-condensed\0"
-                                   "extra-condensed\0condensed\0semi-condensed\0semi-expanded\0expanded\0"
-                                   "extra-expanded\0ultra-expanded\0";
-    static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8};
-    bool system = WordIn(systemFonts, start, end) >= 0;
-    size = system ? -1 : 16;  // a system font's size is the platform's
-    if (system || WordIn(cssWideKeywords, start, end) >= 0)
-        return true;
+    // normal; the styles, the variant, the weights, the stretches (which
+    // ultra-, extra- or semi- may come before)
+    static const char prefixes[] = "normal\0italic\0oblique\0small-caps\0bold\0bolder\0lighter\0condensed\0expanded\0";
+    static const unsigned char kinds[] = {0, 1, 1, 2, 4, 4, 4, 8, 8};
+    const int firstStretch = 7;
     unsigned seen = 0;
     char* at = start;
     char* token;
-    for (int count = 0; token = TokenEnd(at, end), count < 4; ++count, at = SkipBlanksTo(token, end)) {
-        int prefix = WordIn(prefixes, at, token);
+    for (int count = 0; token = TokenEnd(at), count < 4; ++count, at = SkipBlanks(token)) {
+        // A stretch's degree and its '-': the token's end, never a '-',
+        // matches none when the token has no '-'.
+        char* dash = at;
+        while (dash < token && *dash != '-')
+            ++dash;
+        char* word = WordIn("ultra-\0extra-\0semi-\0", at, dash + 1) >= 0 ? dash + 1 : at;
+        int prefix = WordIn(prefixes, word, token);
+        if (word != at && prefix < firstStretch)
+            prefix = -1;
         unsigned kind = prefix >= 0 ? kinds[prefix] : 4;
         if (prefix == 2) {
             // oblique and its angle, from -90 to 90 degrees
-            char* angle = SkipBlanksTo(token, end);
-            char* angleEnd = TokenEnd(angle, end);
+            char* angle = SkipBlanks(token);
+            char* angleEnd = TokenEnd(angle);
             double degrees;
             if (ReadAngle(angle, angleEnd, degrees)) {
                 if (__builtin_fabs(degrees) > 90)
@@ -340,11 +358,11 @@ SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
     double value;
     if ((ReadNumber(number, value) && number == token && value != 0) || !FontSizeValue(at, token, size))
         return false;
-    at = SkipBlanksTo(token, end);
-    if (at < end && *at == '/') {
-        at = SkipBlanksTo(at + 1, end);
-        token = TokenEnd(at, end);
-        if (WordIn("normal\0", at, token) < 0) {
+    at = SkipBlanks(token);
+    if (*at == '/') {
+        at = SkipBlanks(at + 1);
+        token = TokenEnd(at);
+        if (!SameLetters(at, token - at, prefixes)) {  // the list starts with normal
             char after = *token;
             *token = 0;
             Length height = ParseLength(at, 16);
@@ -354,33 +372,28 @@ SVG_REGS bool FontShorthandSize(char* start, char* end, double& size)
         }
         at = token;
     }
-    return IsFamilyList(at, end);
+    return IsFamilyList(at);
 }
 
 // The end of the declaration at at: its ';' outside strings, or the NUL.
 // The comments on the way are turned into blanks, in place.
 SVG_REGS char* DeclarationEnd(char* at)
 {
-    char quote = 0;
-    bool comment = false;
-    for (; *at && (quote || comment || *at != ';'); ++at) {
-        if (comment) {
-            comment = !(at[0] == '*' && at[1] == '/');
-            if (!comment)
-                *at++ = ' ';
-            *at = ' ';
-        } else if (quote) {
-            if (*at == '\\' && at[1])
-                ++at;
-            else if (*at == quote)
-                quote = 0;
-        } else if (*at == '"' || *at == '\'') {
-            quote = *at;
+    for (; *at && *at != ';'; ++at) {
+        if (*at == '"' || *at == '\'') {
+            for (char quote = *at++; *at && *at != quote; ++at)
+                at += *at == '\\' && at[1];
         } else if (at[0] == '/' && at[1] == '*') {
+            // Blanked through its "*/"; the '*' that opens it closes nothing.
             *at++ = ' ';
-            *at = ' ';
-            comment = true;
+            do
+                *at++ = ' ';
+            while (*at && !(at[0] == '*' && at[1] == '/'));
+            if (*at)
+                *at = ' ', *++at = ' ';
         }
+        if (!*at)
+            break;
     }
     return at;
 }
@@ -395,7 +408,8 @@ SVG_REGS bool CutImportant(char* start, char*& end)
         --bang;
     if (bang == start)
         return false;
-    char* word = SkipBlanksTo(bang, end);
+    // Past end only when nothing follows the '!': then no word matches.
+    char* word = SkipBlanks(bang);
     if (WordIn("important\0", word, end) < 0) {
         end = nullptr;
         return false;
@@ -488,17 +502,20 @@ SVG_REGS bool ReadNumber(const char*& at, double& value)
 SVG_REGS Length ParseLength(const char* text, double fontSize)
 {
     const char* at = SkipCssBlanks(text);
-    Length length = {Length::none, 0};
-    bool plain = false;
+    Length length;
+    bool plain = false, read;
     if (StartsWith(at, "calc(")) {
+        at += 5;
         CalcValue value;
-        if (ReadCalcTerm(at, fontSize, 0, value) && __builtin_isfinite(value.value))
-            length = {value.fontBound ? Length::fontBound : Length::known, value.value};
-    } else if (!ReadDimension(at, fontSize, length, plain)) {
-        return {Length::none, 0};
+        // Finite: only infinities and NaN less themselves give no 0.
+        read = ReadCalcSum(at, fontSize, 1, value) && value.value - value.value == 0;
+        if (read)
+            length = {value.kinds & calcFontBound ? Length::fontBound : Length::known, value.value};
+    } else {
+        read = ReadDimension(at, fontSize, length, plain);
     }
-    if (*SkipCssBlanks(at))
-        return {Length::none, 0};
+    if (!read || *SkipCssBlanks(at))
+        length = {Length::none, 0};
     return length;
 }
 
@@ -507,7 +524,7 @@ SVG_REGS double FontSizeOf(char* attribute, char* style)
     double fontSize = 16;
     if (attribute) {
         char* end = attribute + std::strlen(attribute);
-        char* start = SkipBlanksTo(attribute, end);
+        char* start = SkipBlanks(attribute);
         double size;
         if (FontSizeValue(start, TrimmedEnd(start, end), size))
             fontSize = size;
@@ -519,16 +536,30 @@ SVG_REGS double FontSizeOf(char* attribute, char* style)
         char* colon = at;
         while (colon < end && *colon != ':')
             ++colon;
-        at = SkipBlanksTo(at, colon);
+        at = SkipBlanks(at);  // a ':', ';' or the end stops it
         int name = WordIn("font-size\0font\0", at, TrimmedEnd(at, colon));
         if (colon < end && name >= 0) {
-            char* valueStart = SkipBlanksTo(colon + 1, end);
+            char* valueStart = SkipBlanks(colon + 1);
             char* valueEnd = TrimmedEnd(valueStart, end);
             bool isImportant = CutImportant(valueStart, valueEnd);
             double size = 16;
-            bool counts = valueEnd && valueEnd != valueStart &&
-                          (name ? FontShorthandSize(valueStart, valueEnd, size)
-                                : WordIn(cssWideKeywords, valueStart, valueEnd) >= 0 || FontSizeValue(valueStart, valueEnd, size));
+            bool counts = false;
+            if (valueEnd && valueEnd != valueStart) {
+                char after = *valueEnd;
+                *valueEnd = 0;
+                // A whole value of one word: a system font, the shorthand's
+                // only, its size the platform's; default, no font at all; a
+                // CSS-wide keyword, the parent's 16 px.
+                int word = WordIn(fontWords, valueStart, valueEnd);
+                if (word > defaultWord || (name && word >= 0)) {
+                    counts = word != defaultWord;
+                    if (word < defaultWord)
+                        size = -1;
+                } else {
+                    counts = name ? FontShorthandSize(valueStart, size) : FontSizeValue(valueStart, valueEnd, size);
+                }
+                *valueEnd = after;
+            }
             if (counts) {
                 sizes[isImportant] = size;
                 importantGiven = importantGiven || isImportant;

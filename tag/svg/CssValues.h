@@ -8,7 +8,7 @@
 
 inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsCssBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+SVG_REGS inline bool IsCssBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 SVG_REGS const char* SkipCssBlanks(const char* at);
 
 // [at, at + length) is word (lower case), ASCII case aside.
