@@ -212,10 +212,18 @@ private:
         return (quote == '"' || quote == '\'') && text.Eat(quote) ? quote : 0;
     }
 
+    // A literal after its quote, its characters added to value when given:
+    // run is the double-quoted one's class, the single-quoted one's the next
+    // bit.
+    SVG_REGS bool TakeQuoted(int quote, AsciiRun run, TextBuffer* value)
+    {
+        return TakeThrough(quote, AsciiRun(quote == '"' ? run : run << 1), value);
+    }
+
     SVG_REGS bool ReadQuoted(TextBuffer* value)
     {
         int quote = OpenQuote();
-        return quote && TakeThrough(quote, quote == '"' ? doubleQuotedRun : singleQuotedRun, value);
+        return quote && TakeQuoted(quote, doubleQuotedRun, value);
     }
 
     SVG_REGS bool ReadExternalId()
@@ -243,26 +251,13 @@ private:
         size_t valueStart = entities.size;
         if (int quote = OpenQuote()) {
             // Its text as written; a parameter entity reference in it that
-            // fits is an error.
-            AsciiRun run = quote == '"' ? doubleValueRun : singleValueRun;
-            bool references = false;
-            for (;;) {
-                text.TakeRun(run, &entities);
-                if (text.Eat(quote))
-                    break;
-                long c = text.TakeChar();
-                if (c < 0)
-                    return false;
-                entities.AddUtf8(c);
-                if (c == '%' && !entities.full)
-                    return false;
-                references = references || c == '&';
-            }
-            // Character references decode in place: none is shorter than
-            // the UTF-8 it stands for. A value that did not fit is dropped
-            // below, so it is not decoded.
+            // fits is an error. Character references decode in place: none
+            // is shorter than the UTF-8 it stands for. A value that did not
+            // fit is dropped below, so it is not decoded.
             char* value = entities.data + valueStart;
-            if (!entities.full && references) {
+            if (!TakeQuoted(quote, doubleValueRun, &entities) || std::strchr(value, '%'))
+                return false;
+            if (!entities.full) {
                 char* out = value;
                 for (const char* at = value; *at; ++at) {
                     const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
