@@ -463,14 +463,15 @@ private:
                 return true;
             }
         }
-        // Added whole, then its blanks made spaces where they landed.
+        // Added whole, then its blanks made spaces where they landed: the
+        // only characters below a space XML text holds.
         const char* replacement = FindEntity(name, length);
         if (!replacement)
             return false;
         size_t from = value.size;
         value.Add(replacement);
         for (char* c = value.data + from; *c; ++c)
-            if (IsBlank((unsigned char)*c))
+            if ((unsigned char)*c < ' ')
                 *c = ' ';
         return true;
     }
@@ -494,7 +495,7 @@ private:
                 if (!ReadReference(value))
                     return false;
             } else {
-                value.AddUtf8(IsBlank(c) ? ' ' : c);
+                value.AddUtf8(c < ' ' ? ' ' : c);  // a blank, the run's others taken
             }
         }
     }

@@ -13,7 +13,6 @@ const long endOfText = -1;
 
 
 SVG_REGS bool IsXmlChar(long c);
-inline bool IsBlank(long c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 SVG_REGS bool IsNameStart(long c);
 inline bool IsAsciiNameStart(int c) { return ((c | 32) >= 'a' && (c | 32) <= 'z') || c == '_' || c == ':'; }
 SVG_REGS bool IsNameChar(long c);
@@ -105,17 +104,11 @@ public:
     explicit XmlCursor(HeaderBlock& block);
 
     // The byte at the cursor, or -1 at the end of the text.
-    SVG_REGS int Peek() { return at != end || More() ? *at : -1; }
-    SVG_REGS bool Eat(int c)
-    {
-        if (Peek() != c)
-            return false;
-        ++at;
-        return true;
-    }
+    SVG_REGS int Peek();
+    SVG_REGS bool Eat(int c);
     // Takes word whole or fails: nothing else could follow where it is asked.
     SVG_REGS bool EatWord(const char* word);
-    SVG_REGS bool SkipBlanks() { return TakeRun(blankRun, nullptr) > 0; }
+    SVG_REGS bool SkipBlanks();
     // Takes the ASCII characters of the run's class that come next, adding
     // them to out when given; returns how many.
     SVG_REGS size_t TakeRun(AsciiRun run, TextBuffer* out);
@@ -152,6 +145,18 @@ private:
 #else
 #define SVG_TEXT_STEP inline
 #endif
+
+SVG_TEXT_STEP SVG_REGS int XmlCursor::Peek() { return at != end || More() ? *at : -1; }
+
+SVG_TEXT_STEP SVG_REGS bool XmlCursor::Eat(int c)
+{
+    if (Peek() != c)
+        return false;
+    ++at;
+    return true;
+}
+
+SVG_TEXT_STEP SVG_REGS bool XmlCursor::SkipBlanks() { return TakeRun(blankRun, nullptr) > 0; }
 
 SVG_TEXT_STEP SVG_REGS void TextBuffer::Add(const char* from, size_t count)
 {
