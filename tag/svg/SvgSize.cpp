@@ -514,8 +514,12 @@ private:
             bool blank = text.SkipBlanks();
             if (text.Eat('>') || (text.Eat('/') && text.Eat('>')))
                 break;
-            Attribute attribute = {tag.text.size, 0, 0, nullptr, 0};
-            if (!blank || !ReadName(&tag.text))
+            // One more than the most it holds fails, whatever it is.
+            if (tag.count == maxSvgAttributes || !blank)
+                return false;
+            Attribute& attribute = tag.attributes[tag.count++];
+            attribute.name = tag.text.size;
+            if (!ReadName(&tag.text))
                 return false;
             attribute.length = tag.text.size - attribute.name;
             tag.text.Add('\0');
@@ -525,9 +529,6 @@ private:
             if (!ReadAttributeValue(tag.text))
                 return false;
             tag.text.Add('\0');
-            if (tag.count == maxSvgAttributes)
-                return false;
-            tag.attributes[tag.count++] = attribute;
         }
         return text.Taken() - start <= maxSvgRootTag && !tag.text.full;
     }
