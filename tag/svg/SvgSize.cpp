@@ -17,8 +17,9 @@ struct Attribute {
     size_t name;
     size_t value;
     size_t length;  // of the name
-    // Its namespace (null: the attribute is named as written) and where the
-    // local part of its name starts, for telling two apart.
+    // Its namespace ("": the attribute is named as written; no prefix is
+    // bound to "") and where the local part of its name starts, for telling
+    // two apart.
     const char* space;
     size_t local;
 };
@@ -251,15 +252,14 @@ private:
         size_t valueStart = entities.size;
         if (int quote = OpenQuote()) {
             // Its text as written; a parameter entity reference in it that
-            // fits is an error. Character references decode in place: none
-            // is shorter than the UTF-8 it stands for. A value that did not
-            // fit is dropped below, so it is not decoded.
+            // fits is an error. Character references decode in place, from
+            // the first '&': none is shorter than the UTF-8 it stands for. A
+            // value that did not fit is dropped below, so it is not decoded.
             char* value = entities.data + valueStart;
             if (!TakeQuoted(quote, doubleValueRun, &entities) || std::strchr(value, '%'))
                 return false;
-            if (!entities.full) {
-                char* out = value;
-                for (const char* at = value; *at; ++at) {
+            if (char* out = entities.full ? nullptr : std::strchr(value, '&')) {
+                for (const char* at = out; *at; ++at) {
                     const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
                     if (!end) {
                         *out++ = *at;
@@ -546,10 +546,10 @@ private:
             bool plain = !colon || HasPrefix(name, colon, "xmlns");
             if (!IsQualifiedName(name, colon) || (colon && plain && !*tag.Value(attributes[i])))
                 return false;
-            const char* ns = plain                            ? nullptr
+            const char* ns = plain                            ? ""
                              : HasPrefix(name, colon, "xml") ? xmlNamespace
                                                               : Binding(tag, name, colon - name);
-            if (!plain && !ns)
+            if (!ns)
                 return false;
             attributes[i].space = ns;
             attributes[i].local = plain ? 0 : colon + 1 - name;
@@ -560,9 +560,8 @@ private:
                 const Attribute& b = attributes[j];
                 const char* local = tag.Name(a) + a.local;
                 const char* other = tag.Name(b) + b.local;
-                if (a.length - a.local == b.length - b.local && *local == *other &&
-                    std::memcmp(local, other, a.length - a.local) == 0 &&
-                    (a.space == b.space || (a.space && b.space && std::strcmp(a.space, b.space) == 0)))
+                if (a.length - a.local == b.length - b.local && *local == *other && std::strcmp(local, other) == 0 &&
+                    std::strcmp(a.space, b.space) == 0)
                     return false;
             }
         return true;
