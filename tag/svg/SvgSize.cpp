@@ -27,10 +27,12 @@ struct Attribute {
 // The root start tag: its name, then each attribute's name and value, each
 // ending in a NUL (XML text holds none).
 struct RootTag {
-    char bytes[maxSvgRootTag + 1];
+    // The few members first, each a short offset from the reader; then the
+    // attributes, reached by index; the bytes, reached through text, last.
     TextBuffer text{bytes, sizeof bytes};
-    Attribute attributes[maxSvgAttributes];
     size_t count = 0;
+    Attribute attributes[maxSvgAttributes];
+    char bytes[maxSvgRootTag + 1];
 
     char* Name(const Attribute& attribute) const { return text.data + attribute.name; }
     char* Value(const Attribute& attribute) const { return text.data + attribute.value; }
@@ -100,7 +102,7 @@ SVG_REGS bool IsDeclarationValue(int which, const char* value)
 // Reads the prolog and the root start tag; any markup error stops it.
 class SvgReader {
 public:
-    explicit SvgReader(HeaderBlock& block) : text(block) {}
+    explicit SvgReader(HeaderBlock& block) : text(block, held) {}
 
     ImageSize Read()
     {
@@ -573,15 +575,18 @@ private:
     };
     static const size_t maxEntities = maxSvgEntityText / 3;
 
+    // The few members first, the arrays after them: each is reached in a
+    // short offset from the reader.
     XmlCursor text;
     bool stray = false;  // the last name read ended in a character past ASCII that it took
-    char wordBytes[maxName + 2];
     TextBuffer word{wordBytes, sizeof wordBytes};  // a name or value looked at once, until the next one
-    char entityBytes[maxSvgEntityText + 1];
     TextBuffer entities{entityBytes, sizeof entityBytes};  // each entity's name and text, each ending in a NUL
-    EntityAt entityIndex[maxEntities];
     size_t entityCount = 0;
     RootTag tag;
+    char wordBytes[maxName + 2];
+    char entityBytes[maxSvgEntityText + 1];
+    EntityAt entityIndex[maxEntities];
+    unsigned char held[XmlCursor::heldSize];
 };
 
 }  // namespace

@@ -85,7 +85,7 @@ SVG_REGS bool TextBuffer::Is(const char* text) const { return !full && std::strc
 
 const AsciiRunTable asciiRuns;
 
-XmlCursor::XmlCursor(HeaderBlock& block) : block(block)
+XmlCursor::XmlCursor(HeaderBlock& block, unsigned char* held) : block(block), held(held)
 {
     size_t length = 0;
     const unsigned char* bytes = block.From(0, length);
@@ -132,7 +132,7 @@ SVG_REGS long XmlCursor::Unit()
 SVG_REGS void XmlCursor::Transcode()
 {
     unsigned char* out = held + (end - begin);
-    while (!ended && out + 4 <= held + sizeof held) {
+    while (!ended && out + 4 <= held + heldSize) {
         long c = Unit();
         if (c == -1) {
             ended = true;

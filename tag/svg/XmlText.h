@@ -101,7 +101,10 @@ extern const AsciiRunTable asciiRuns;
 // markup can be read past them.
 class XmlCursor {
 public:
-    explicit XmlCursor(HeaderBlock& block);
+    // held: room for a UTF-16 file's characters re-encoded, an array of the
+    // caller's, so the cursor's own members stay few bytes from its owner's.
+    static const size_t heldSize = 256;
+    XmlCursor(HeaderBlock& block, unsigned char* held);
 
     // The byte at the cursor, or -1 at the end of the text.
     SVG_REGS int Peek();
@@ -134,7 +137,7 @@ private:
     bool utf16 = false;
     bool bigEndian = false;
     bool ended = false;  // no byte left to fetch, or the text is broken
-    unsigned char held[256];  // a UTF-16 file's characters re-encoded
+    unsigned char* const held;
 };
 
 // The scan of a run: inline in each caller where the reader is built for
