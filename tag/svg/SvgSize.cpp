@@ -93,8 +93,9 @@ SVG_REGS bool IsDeclarationValue(int which, const char* value)
         return std::strcmp(value, "yes") == 0 || std::strcmp(value, "no") == 0;
     if (which == 0 ? std::strncmp(value, "1.", 2) != 0 || !value[2] : !IsLetter(*value))
         return false;
+    // An encoding name's characters are the ASCII name characters but ':'.
     for (const char* at = value + (which == 0 ? 2 : 1); *at; ++at)
-        if (!IsDigit(*at) && (which == 0 || !(IsLetter(*at) || *at == '.' || *at == '_' || *at == '-')))
+        if (which == 0 ? !IsDigit(*at) : !(asciiRuns.runs[(unsigned char)*at] & nameRun) || *at == ':')
             return false;
     return true;
 }
