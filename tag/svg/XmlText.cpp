@@ -85,7 +85,7 @@ SVG_REGS bool TextBuffer::Is(const char* text) const { return !full && std::strc
 
 const AsciiRunTable asciiRuns;
 
-XmlCursor::XmlCursor(HeaderBlock& block, unsigned char* held) : block(block), held(held)
+SVG_REGS XmlCursor::XmlCursor(HeaderBlock& block, unsigned char* held) : block(block), held(held)
 {
     size_t length = 0;
     const unsigned char* bytes = block.From(0, length);
@@ -167,7 +167,9 @@ SVG_REGS long XmlCursor::TakeChar()
         return -1;
     ++at;
     if (c >= 0x80) {
-        int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        int tail = 0;  // the lead byte's ones after its first
+        while (c & (0x40 >> tail))
+            ++tail;
         if (tail == 0 || c > 0xF4)
             return -1;
         static const long least[4] = {0, 0x80, 0x800, 0x10000};

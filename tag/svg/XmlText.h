@@ -104,7 +104,7 @@ public:
     // held: room for a UTF-16 file's characters re-encoded, an array of the
     // caller's, so the cursor's own members stay few bytes from its owner's.
     static const size_t heldSize = 256;
-    XmlCursor(HeaderBlock& block, unsigned char* held);
+    SVG_REGS XmlCursor(HeaderBlock& block, unsigned char* held);
 
     // The byte at the cursor, or -1 at the end of the text.
     SVG_REGS int Peek();
