@@ -48,8 +48,8 @@ SVG_REGS long CharCode(const char* at, const char* end)
         return -1;
     long code = 0;
     for (; at < end; ++at) {
-        char c = *at >= 'A' && *at <= 'Z' ? char(*at + 32) : *at;
-        int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        char c = *at | 32;  // a hex letter in lower case; no other character becomes one
+        int digit = *at >= '0' && *at <= '9' ? *at - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
         if (digit < 0)
             return -1;
         code = code * (hex ? 16 : 10) + digit;
