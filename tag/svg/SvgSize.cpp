@@ -427,13 +427,13 @@ private:
     SVG_REGS bool ReadReference(TextBuffer& value)
     {
         if (text.Eat('#')) {
-            char reference[16];
-            reference[0] = '#';
-            size_t length = 1;
-            for (int c = text.Peek(); c != ';' && c >= 0 && c < 0x80 && length < 16; c = text.Peek())
-                reference[length++] = char(c), text.Eat(c);
-            long code = CharCode(reference, reference + length);
-            if (!text.Eat(';') || !IsXmlChar(code))
+            // Its digits, "x" first for hex, as a name's characters; more
+            // than 15 of them fail.
+            word.CutTo(0);
+            word.Add('#');
+            text.TakeRun(nameRun, &word);
+            long code = CharCode(word.data, word.data + word.size);
+            if (word.size > 16 || !text.Eat(';') || !IsXmlChar(code))
                 return false;
             value.AddUtf8(code);
             return true;
