@@ -232,10 +232,11 @@ private:
 
     SVG_REGS bool ReadExternalId()
     {
-        if (text.Peek() == 'S')
-            return text.EatWord("SYSTEM") && text.SkipBlanks() && ReadQuoted(nullptr);
-        return text.EatWord("PUBLIC") && text.SkipBlanks() && ReadQuoted(nullptr) && text.SkipBlanks() &&
-               ReadQuoted(nullptr);
+        // A public one's system literal follows its public literal.
+        bool system = text.Peek() == 'S';
+        if (!text.EatWord(system ? "SYSTEM" : "PUBLIC") || !text.SkipBlanks() || !ReadQuoted(nullptr))
+            return false;
+        return system || (text.SkipBlanks() && ReadQuoted(nullptr));
     }
 
     // After "<!ENTITY": keeps a general entity's literal value, first
@@ -459,9 +460,9 @@ private:
     // already decoded), references to other entities left as they stand.
     SVG_REGS bool ExpandEntity(const char* name, size_t length, TextBuffer& value)
     {
-        const char* predefined = "lt\0gt\0amp\0apos\0quot";
-        for (int i = 0; i < 5; ++i, predefined += std::strlen(predefined) + 1) {
-            if (std::strcmp(name, predefined) == 0) {
+        static const char predefined[][5] = {"lt", "gt", "amp", "apos", "quot"};
+        for (int i = 0; i < 5; ++i) {
+            if (std::strcmp(name, predefined[i]) == 0) {
                 value.Add("<>&'\""[i]);
                 return true;
             }
