@@ -139,7 +139,7 @@ private:
             if (text.Peek() < 0x80)
                 return true;
             long c = text.TakeChar();
-            if (!(count ? IsNameChar(c) : IsNameStart(c))) {
+            if (!IsNameChar(c, !count)) {
                 stray = c >= 0 && count;
                 return false;
             }

@@ -18,26 +18,18 @@ const unsigned short nameRanges[][2] = {{0xC0, 0xD6}, {0xD8, 0xF6}, {0xF8, 0x2FF
     {0x200C, 0x200D}, {0x2070, 0x218F}, {0x2C00, 0x2FEF}, {0x3001, 0xD7FF}, {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD},
     {0xB7, 0xB7}, {0x300, 0x36F}, {0x203F, 0x2040}};
 
-SVG_REGS bool InNameRanges(long c, int count)
+}  // namespace
+
+SVG_REGS bool IsNameChar(long c, bool start)
 {
+    if (c < 0x80)
+        return start ? IsAsciiNameStart(int(c)) : c >= 0 && (asciiRuns.runs[c] & nameRun);
     if (c >= 0x10000)
         return c <= 0xEFFFF;
-    for (int i = 0; i < count; ++i)
+    for (int i = start ? 10 : 13; i >= 0; --i)
         if (c >= nameRanges[i][0] && c <= nameRanges[i][1])
             return true;
     return false;
-}
-
-}  // namespace
-
-SVG_REGS bool IsNameStart(long c)
-{
-    return c < 0x80 ? IsAsciiNameStart(int(c)) : InNameRanges(c, 11);
-}
-
-SVG_REGS bool IsNameChar(long c)
-{
-    return c < 0x80 ? c >= 0 && (asciiRuns.runs[c] & nameRun) : InNameRanges(c, 14);
 }
 
 SVG_REGS long CharCode(const char* at, const char* end)
