@@ -29,7 +29,7 @@ SVG_REGS char* PutUtf8(char* out, long c);
 // allocated. What does not fit is dropped and sets full.
 class TextBuffer {
 public:
-    TextBuffer(char* data, size_t capacity) : data(data), capacity(capacity) { *data = 0; }
+    SVG_REGS TextBuffer(char* data, size_t capacity);
 
     SVG_REGS void Add(char c)
     {
@@ -149,6 +149,11 @@ private:
 #else
 #define SVG_TEXT_STEP inline
 #endif
+
+SVG_TEXT_STEP SVG_REGS TextBuffer::TextBuffer(char* data, size_t capacity) : data(data), capacity(capacity)
+{
+    *data = 0;
+}
 
 SVG_TEXT_STEP SVG_REGS int XmlCursor::Peek() { return at != end || More() ? *at : -1; }
 
