@@ -17,8 +17,9 @@ struct Attribute {
     size_t name;
     size_t value;
     size_t length;  // of the name
-    // Its namespace (null: the attribute is named as written) and where the
-    // local part of its name starts, for telling two apart.
+    // Its namespace ("": the attribute is named as written; no prefix is
+    // bound to "") and where the local part of its name starts, for telling
+    // two apart.
     const char* space;
     size_t local;
 };
@@ -26,10 +27,12 @@ struct Attribute {
 // The root start tag: its name, then each attribute's name and value, each
 // ending in a NUL (XML text holds none).
 struct RootTag {
-    char bytes[maxSvgRootTag + 1];
+    // The few members first, each a short offset from the reader; then the
+    // attributes, reached by index; the bytes, reached through text, last.
     TextBuffer text{bytes, sizeof bytes};
-    Attribute attributes[maxSvgAttributes];
     size_t count = 0;
+    Attribute attributes[maxSvgAttributes];
+    char bytes[maxSvgRootTag + 1];
 
     char* Name(const Attribute& attribute) const { return text.data + attribute.name; }
     char* Value(const Attribute& attribute) const { return text.data + attribute.value; }
@@ -90,8 +93,9 @@ SVG_REGS bool IsDeclarationValue(int which, const char* value)
         return std::strcmp(value, "yes") == 0 || std::strcmp(value, "no") == 0;
     if (which == 0 ? std::strncmp(value, "1.", 2) != 0 || !value[2] : !IsLetter(*value))
         return false;
+    // An encoding name's characters are the ASCII name characters but ':'.
     for (const char* at = value + (which == 0 ? 2 : 1); *at; ++at)
-        if (!IsDigit(*at) && (which == 0 || !(IsLetter(*at) || *at == '.' || *at == '_' || *at == '-')))
+        if (which == 0 ? !IsDigit(*at) : !(asciiRuns.runs[(unsigned char)*at] & nameRun) || *at == ':')
             return false;
     return true;
 }
@@ -99,7 +103,7 @@ SVG_REGS bool IsDeclarationValue(int which, const char* value)
 // Reads the prolog and the root start tag; any markup error stops it.
 class SvgReader {
 public:
-    explicit SvgReader(HeaderBlock& block) : text(block) {}
+    explicit SvgReader(HeaderBlock& block) : text(block, held) {}
 
     ImageSize Read()
     {
@@ -135,7 +139,7 @@ private:
             if (text.Peek() < 0x80)
                 return true;
             long c = text.TakeChar();
-            if (!(count ? IsNameChar(c) : IsNameStart(c))) {
+            if (!IsNameChar(c, !count)) {
                 stray = c >= 0 && count;
                 return false;
             }
@@ -212,18 +216,27 @@ private:
         return (quote == '"' || quote == '\'') && text.Eat(quote) ? quote : 0;
     }
 
+    // A literal after its quote, its characters added to value when given:
+    // run is the double-quoted one's class, the single-quoted one's the next
+    // bit.
+    SVG_REGS bool TakeQuoted(int quote, AsciiRun run, TextBuffer* value)
+    {
+        return TakeThrough(quote, AsciiRun(quote == '"' ? run : run << 1), value);
+    }
+
     SVG_REGS bool ReadQuoted(TextBuffer* value)
     {
         int quote = OpenQuote();
-        return quote && TakeThrough(quote, quote == '"' ? doubleQuotedRun : singleQuotedRun, value);
+        return quote && TakeQuoted(quote, doubleQuotedRun, value);
     }
 
     SVG_REGS bool ReadExternalId()
     {
-        if (text.Peek() == 'S')
-            return text.EatWord("SYSTEM") && text.SkipBlanks() && ReadQuoted(nullptr);
-        return text.EatWord("PUBLIC") && text.SkipBlanks() && ReadQuoted(nullptr) && text.SkipBlanks() &&
-               ReadQuoted(nullptr);
+        // A public one's system literal follows its public literal.
+        bool system = text.Peek() == 'S';
+        if (!text.EatWord(system ? "SYSTEM" : "PUBLIC") || !text.SkipBlanks() || !ReadQuoted(nullptr))
+            return false;
+        return system || (text.SkipBlanks() && ReadQuoted(nullptr));
     }
 
     // After "<!ENTITY": keeps a general entity's literal value, first
@@ -243,28 +256,14 @@ private:
         size_t valueStart = entities.size;
         if (int quote = OpenQuote()) {
             // Its text as written; a parameter entity reference in it that
-            // fits is an error.
-            AsciiRun run = quote == '"' ? doubleValueRun : singleValueRun;
-            bool references = false;
-            for (;;) {
-                text.TakeRun(run, &entities);
-                if (text.Eat(quote))
-                    break;
-                long c = text.TakeChar();
-                if (c < 0)
-                    return false;
-                entities.AddUtf8(c);
-                if (c == '%' && !entities.full)
-                    return false;
-                references = references || c == '&';
-            }
-            // Character references decode in place: none is shorter than
-            // the UTF-8 it stands for. A value that did not fit is dropped
-            // below, so it is not decoded.
+            // fits is an error. Character references decode in place, from
+            // the first '&': none is shorter than the UTF-8 it stands for. A
+            // value that did not fit is dropped below, so it is not decoded.
             char* value = entities.data + valueStart;
-            if (!entities.full && references) {
-                char* out = value;
-                for (const char* at = value; *at; ++at) {
+            if (!TakeQuoted(quote, doubleValueRun, &entities) || std::strchr(value, '%'))
+                return false;
+            if (char* out = entities.full ? nullptr : std::strchr(value, '&')) {
+                for (const char* at = out; *at; ++at) {
                     const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
                     if (!end) {
                         *out++ = *at;
@@ -429,13 +428,13 @@ private:
     SVG_REGS bool ReadReference(TextBuffer& value)
     {
         if (text.Eat('#')) {
-            char reference[16];
-            reference[0] = '#';
-            size_t length = 1;
-            for (int c = text.Peek(); c != ';' && c >= 0 && c < 0x80 && length < 16; c = text.Peek())
-                reference[length++] = char(c), text.Eat(c);
-            long code = CharCode(reference, reference + length);
-            if (!text.Eat(';') || !IsXmlChar(code))
+            // Its digits, "x" first for hex, as a name's characters; more
+            // than 15 of them fail.
+            word.CutTo(0);
+            word.Add('#');
+            text.TakeRun(nameRun, &word);
+            long code = CharCode(word.data, word.data + word.size);
+            if (word.size > 16 || !text.Eat(';') || !IsXmlChar(code))
                 return false;
             value.AddUtf8(code);
             return true;
@@ -461,21 +460,22 @@ private:
     // already decoded), references to other entities left as they stand.
     SVG_REGS bool ExpandEntity(const char* name, size_t length, TextBuffer& value)
     {
-        const char* predefined = "lt\0gt\0amp\0apos\0quot";
-        for (int i = 0; i < 5; ++i, predefined += std::strlen(predefined) + 1) {
-            if (std::strcmp(name, predefined) == 0) {
+        static const char predefined[][5] = {"lt", "gt", "amp", "apos", "quot"};
+        for (int i = 0; i < 5; ++i) {
+            if (std::strcmp(name, predefined[i]) == 0) {
                 value.Add("<>&'\""[i]);
                 return true;
             }
         }
-        // Added whole, then its blanks made spaces where they landed.
+        // Added whole, then its blanks made spaces where they landed: the
+        // only characters below a space XML text holds.
         const char* replacement = FindEntity(name, length);
         if (!replacement)
             return false;
         size_t from = value.size;
         value.Add(replacement);
         for (char* c = value.data + from; *c; ++c)
-            if (IsBlank((unsigned char)*c))
+            if ((unsigned char)*c < ' ')
                 *c = ' ';
         return true;
     }
@@ -499,7 +499,7 @@ private:
                 if (!ReadReference(value))
                     return false;
             } else {
-                value.AddUtf8(IsBlank(c) ? ' ' : c);
+                value.AddUtf8(c < ' ' ? ' ' : c);  // a blank, the run's others taken
             }
         }
     }
@@ -518,8 +518,12 @@ private:
             bool blank = text.SkipBlanks();
             if (text.Eat('>') || (text.Eat('/') && text.Eat('>')))
                 break;
-            Attribute attribute = {tag.text.size, 0, 0, nullptr, 0};
-            if (!blank || !ReadName(&tag.text))
+            // One more than the most it holds fails, whatever it is.
+            if (tag.count == maxSvgAttributes || !blank)
+                return false;
+            Attribute& attribute = tag.attributes[tag.count++];
+            attribute.name = tag.text.size;
+            if (!ReadName(&tag.text))
                 return false;
             attribute.length = tag.text.size - attribute.name;
             tag.text.Add('\0');
@@ -529,9 +533,6 @@ private:
             if (!ReadAttributeValue(tag.text))
                 return false;
             tag.text.Add('\0');
-            if (tag.count == maxSvgAttributes)
-                return false;
-            tag.attributes[tag.count++] = attribute;
         }
         return text.Taken() - start <= maxSvgRootTag && !tag.text.full;
     }
@@ -549,10 +550,10 @@ private:
             bool plain = !colon || HasPrefix(name, colon, "xmlns");
             if (!IsQualifiedName(name, colon) || (colon && plain && !*tag.Value(attributes[i])))
                 return false;
-            const char* ns = plain                            ? nullptr
+            const char* ns = plain                            ? ""
                              : HasPrefix(name, colon, "xml") ? xmlNamespace
                                                               : Binding(tag, name, colon - name);
-            if (!plain && !ns)
+            if (!ns)
                 return false;
             attributes[i].space = ns;
             attributes[i].local = plain ? 0 : colon + 1 - name;
@@ -563,9 +564,8 @@ private:
                 const Attribute& b = attributes[j];
                 const char* local = tag.Name(a) + a.local;
                 const char* other = tag.Name(b) + b.local;
-                if (a.length - a.local == b.length - b.local && *local == *other &&
-                    std::memcmp(local, other, a.length - a.local) == 0 &&
-                    (a.space == b.space || (a.space && b.space && std::strcmp(a.space, b.space) == 0)))
+                if (a.length - a.local == b.length - b.local && *local == *other && std::strcmp(local, other) == 0 &&
+                    std::strcmp(a.space, b.space) == 0)
                     return false;
             }
         return true;
@@ -577,15 +577,18 @@ private:
     };
     static const size_t maxEntities = maxSvgEntityText / 3;
 
+    // The few members first, the arrays after them: each is reached in a
+    // short offset from the reader.
     XmlCursor text;
     bool stray = false;  // the last name read ended in a character past ASCII that it took
-    char wordBytes[maxName + 2];
     TextBuffer word{wordBytes, sizeof wordBytes};  // a name or value looked at once, until the next one
-    char entityBytes[maxSvgEntityText + 1];
     TextBuffer entities{entityBytes, sizeof entityBytes};  // each entity's name and text, each ending in a NUL
-    EntityAt entityIndex[maxEntities];
     size_t entityCount = 0;
     RootTag tag;
+    char wordBytes[maxName + 2];
+    char entityBytes[maxSvgEntityText + 1];
+    EntityAt entityIndex[maxEntities];
+    unsigned char held[XmlCursor::heldSize];
 };
 
 }  // namespace

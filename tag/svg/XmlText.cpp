@@ -18,26 +18,18 @@ const unsigned short nameRanges[][2] = {{0xC0, 0xD6}, {0xD8, 0xF6}, {0xF8, 0x2FF
     {0x200C, 0x200D}, {0x2070, 0x218F}, {0x2C00, 0x2FEF}, {0x3001, 0xD7FF}, {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD},
     {0xB7, 0xB7}, {0x300, 0x36F}, {0x203F, 0x2040}};
 
-SVG_REGS bool InNameRanges(long c, int count)
+}  // namespace
+
+SVG_REGS bool IsNameChar(long c, bool start)
 {
+    if (c < 0x80)
+        return start ? IsAsciiNameStart(int(c)) : c >= 0 && (asciiRuns.runs[c] & nameRun);
     if (c >= 0x10000)
         return c <= 0xEFFFF;
-    for (int i = 0; i < count; ++i)
+    for (int i = start ? 10 : 13; i >= 0; --i)
         if (c >= nameRanges[i][0] && c <= nameRanges[i][1])
             return true;
     return false;
-}
-
-}  // namespace
-
-SVG_REGS bool IsNameStart(long c)
-{
-    return c < 0x80 ? IsAsciiNameStart(int(c)) : InNameRanges(c, 11);
-}
-
-SVG_REGS bool IsNameChar(long c)
-{
-    return c < 0x80 ? c >= 0 && (asciiRuns.runs[c] & nameRun) : InNameRanges(c, 14);
 }
 
 SVG_REGS long CharCode(const char* at, const char* end)
@@ -48,8 +40,8 @@ SVG_REGS long CharCode(const char* at, const char* end)
         return -1;
     long code = 0;
     for (; at < end; ++at) {
-        char c = *at >= 'A' && *at <= 'Z' ? char(*at + 32) : *at;
-        int digit = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        char c = *at | 32;  // a hex letter in lower case; no other character becomes one
+        int digit = *at >= '0' && *at <= '9' ? *at - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
         if (digit < 0)
             return -1;
         code = code * (hex ? 16 : 10) + digit;
@@ -85,7 +77,7 @@ SVG_REGS bool TextBuffer::Is(const char* text) const { return !full && std::strc
 
 const AsciiRunTable asciiRuns;
 
-XmlCursor::XmlCursor(HeaderBlock& block) : block(block)
+SVG_REGS XmlCursor::XmlCursor(HeaderBlock& block, unsigned char* held) : block(block), held(held)
 {
     size_t length = 0;
     const unsigned char* bytes = block.From(0, length);
@@ -132,7 +124,7 @@ SVG_REGS long XmlCursor::Unit()
 SVG_REGS void XmlCursor::Transcode()
 {
     unsigned char* out = held + (end - begin);
-    while (!ended && out + 4 <= held + sizeof held) {
+    while (!ended && out + 4 <= held + heldSize) {
         long c = Unit();
         if (c == -1) {
             ended = true;
@@ -167,7 +159,9 @@ SVG_REGS long XmlCursor::TakeChar()
         return -1;
     ++at;
     if (c >= 0x80) {
-        int tail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        int tail = 0;  // the lead byte's ones after its first
+        while (c & (0x40 >> tail))
+            ++tail;
         if (tail == 0 || c > 0xF4)
             return -1;
         static const long least[4] = {0, 0x80, 0x800, 0x10000};

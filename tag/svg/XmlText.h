@@ -13,10 +13,10 @@ const long endOfText = -1;
 
 
 SVG_REGS bool IsXmlChar(long c);
-inline bool IsBlank(long c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-SVG_REGS bool IsNameStart(long c);
 inline bool IsAsciiNameStart(int c) { return ((c | 32) >= 'a' && (c | 32) <= 'z') || c == '_' || c == ':'; }
-SVG_REGS bool IsNameChar(long c);
+// A name's character; with start, one that may start it.
+SVG_REGS bool IsNameChar(long c, bool start = false);
+inline bool IsNameStart(long c) { return IsNameChar(c, true); }
 
 // "#65" or "#x41" in [at, end): the character's code (at most 0x110000),
 // or -1.
@@ -29,7 +29,7 @@ SVG_REGS char* PutUtf8(char* out, long c);
 // allocated. What does not fit is dropped and sets full.
 class TextBuffer {
 public:
-    TextBuffer(char* data, size_t capacity) : data(data), capacity(capacity) { *data = 0; }
+    SVG_REGS TextBuffer(char* data, size_t capacity);
 
     SVG_REGS void Add(char c)
     {
@@ -102,20 +102,17 @@ extern const AsciiRunTable asciiRuns;
 // markup can be read past them.
 class XmlCursor {
 public:
-    explicit XmlCursor(HeaderBlock& block);
+    // held: room for a UTF-16 file's characters re-encoded, an array of the
+    // caller's, so the cursor's own members stay few bytes from its owner's.
+    static const size_t heldSize = 256;
+    SVG_REGS XmlCursor(HeaderBlock& block, unsigned char* held);
 
     // The byte at the cursor, or -1 at the end of the text.
-    SVG_REGS int Peek() { return at != end || More() ? *at : -1; }
-    SVG_REGS bool Eat(int c)
-    {
-        if (Peek() != c)
-            return false;
-        ++at;
-        return true;
-    }
+    SVG_REGS int Peek();
+    SVG_REGS bool Eat(int c);
     // Takes word whole or fails: nothing else could follow where it is asked.
     SVG_REGS bool EatWord(const char* word);
-    SVG_REGS bool SkipBlanks() { return TakeRun(blankRun, nullptr) > 0; }
+    SVG_REGS bool SkipBlanks();
     // Takes the ASCII characters of the run's class that come next, adding
     // them to out when given; returns how many.
     SVG_REGS size_t TakeRun(AsciiRun run, TextBuffer* out);
@@ -141,7 +138,7 @@ private:
     bool utf16 = false;
     bool bigEndian = false;
     bool ended = false;  // no byte left to fetch, or the text is broken
-    unsigned char held[256];  // a UTF-16 file's characters re-encoded
+    unsigned char* const held;
 };
 
 // The scan of a run: inline in each caller where the reader is built for
@@ -152,6 +149,23 @@ private:
 #else
 #define SVG_TEXT_STEP inline
 #endif
+
+SVG_TEXT_STEP SVG_REGS TextBuffer::TextBuffer(char* data, size_t capacity) : data(data), capacity(capacity)
+{
+    *data = 0;
+}
+
+SVG_TEXT_STEP SVG_REGS int XmlCursor::Peek() { return at != end || More() ? *at : -1; }
+
+SVG_TEXT_STEP SVG_REGS bool XmlCursor::Eat(int c)
+{
+    if (Peek() != c)
+        return false;
+    ++at;
+    return true;
+}
+
+SVG_TEXT_STEP SVG_REGS bool XmlCursor::SkipBlanks() { return TakeRun(blankRun, nullptr) > 0; }
 
 SVG_TEXT_STEP SVG_REGS void TextBuffer::Add(const char* from, size_t count)
 {

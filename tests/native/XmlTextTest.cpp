@@ -21,7 +21,8 @@ Decoded DecodeAll(const std::string& bytes)
 {
     MemoryBytes memory = {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     HeaderBlock block(MemoryByteSource(memory), bytes.size());
-    XmlCursor text(block);
+    unsigned char held[XmlCursor::heldSize];
+    XmlCursor text(block, held);
     Decoded decoded;
     for (;;) {
         decoded.taken = text.Taken();  // the characters before one that does not decode
@@ -97,7 +98,8 @@ TEST(XmlRuns, TakeTheirClassAndStopAtAnyOther)
     for (const auto& c : cases) {
         MemoryBytes memory = {reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()};
         HeaderBlock block(MemoryByteSource(memory), c.bytes.size());
-        XmlCursor text(block);
+        unsigned char held[XmlCursor::heldSize];
+    XmlCursor text(block, held);
         std::vector<char> storage(c.bytes.size() + 2);
         TextBuffer out(storage.data(), storage.size());
         size_t count = text.TakeRun(c.run, &out);
@@ -112,7 +114,8 @@ TEST(XmlRuns, AFullBufferKeepsWhatFitsAndSaysSo)
     std::string bytes = "abcdefgh";
     MemoryBytes memory = {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
     HeaderBlock block(MemoryByteSource(memory), bytes.size());
-    XmlCursor text(block);
+    unsigned char held[XmlCursor::heldSize];
+    XmlCursor text(block, held);
     char storage[5];
     TextBuffer out(storage, sizeof storage);
     EXPECT_EQ(text.TakeRun(nameRun, &out), 8u);
