@@ -52,10 +52,20 @@ SVG_REGS const char* Binding(const RootTag& tag, const char* prefix, size_t leng
     return nullptr;
 }
 
+// The first c in text, or null, as strchr gives it: a loop of its own, as
+// nothing else in the program calls the C library's.
+SVG_REGS char* Find(const char* text, int c)
+{
+    for (; *text; ++text)
+        if (*text == c)
+            return const_cast<char*>(text);
+    return nullptr;
+}
+
 // At most one colon, and not at either end.
 SVG_REGS bool IsQualifiedName(const char* name, const char* colon)
 {
-    return !colon || (colon > name && colon[1] && !std::strchr(colon + 1, ':'));
+    return !colon || (colon > name && colon[1] && !Find(colon + 1, ':'));
 }
 
 // name's part before colon is prefix.
@@ -95,7 +105,7 @@ SVG_REGS bool IsDeclarationValue(int which, const char* value)
         return false;
     // An encoding name's characters are the ASCII name characters but ':'.
     for (const char* at = value + (which == 0 ? 2 : 1); *at; ++at)
-        if (which == 0 ? !IsDigit(*at) : !(asciiRuns.runs[(unsigned char)*at] & nameRun) || *at == ':')
+        if (which == 0 ? !IsDigit(*at) : !((unsigned char)*at < 0x80 && (asciiRuns.runs[(unsigned char)*at] & nameRun)) || *at == ':')
             return false;
     return true;
 }
@@ -111,7 +121,7 @@ public:
         if (!SkipProlog() || !ReadRootTag())
             return none;
         const char* name = tag.text.data;
-        const char* colon = std::strchr(name, ':');
+        const char* colon = Find(name, ':');
         if (!IsQualifiedName(name, colon) || !NamespacesHold())
             return none;
         const char* ns = Binding(tag, name, colon ? colon - name : 0);
@@ -260,11 +270,11 @@ private:
             // the first '&': none is shorter than the UTF-8 it stands for. A
             // value that did not fit is dropped below, so it is not decoded.
             char* value = entities.data + valueStart;
-            if (!TakeQuoted(quote, doubleValueRun, &entities) || std::strchr(value, '%'))
+            if (!TakeQuoted(quote, doubleValueRun, &entities) || Find(value, '%'))
                 return false;
-            if (char* out = entities.full ? nullptr : std::strchr(value, '&')) {
+            if (char* out = entities.full ? nullptr : Find(value, '&')) {
                 for (const char* at = out; *at; ++at) {
-                    const char* end = at[0] == '&' && at[1] == '#' ? std::strchr(at, ';') : nullptr;
+                    const char* end = at[0] == '&' && at[1] == '#' ? Find(at, ';') : nullptr;
                     if (!end) {
                         *out++ = *at;
                         continue;
@@ -546,7 +556,7 @@ private:
         Attribute* attributes = tag.attributes;
         for (size_t i = 0; i < tag.count; ++i) {
             const char* name = tag.Name(attributes[i]);
-            const char* colon = std::strchr(name, ':');
+            const char* colon = Find(name, ':');
             bool plain = !colon || HasPrefix(name, colon, "xmlns");
             if (!IsQualifiedName(name, colon) || (colon && plain && !*tag.Value(attributes[i])))
                 return false;

@@ -81,10 +81,10 @@ constexpr unsigned char RunsOf(int c)
            (value && c != '\'' ? singleValueRun : 0));
 }
 
-// Each ASCII character's runs, made at compile time; none for a byte of 0x80
-// and above, so a scan needs no test of its own for them.
+// Each ASCII character's runs, made at compile time. A byte of 0x80 and
+// above is in none: a scan tests its top bit before it looks.
 struct AsciiRunTable {
-    unsigned char runs[256];
+    unsigned char runs[128];
     constexpr AsciiRunTable() : runs()
     {
         for (int c = 0; c < 128; ++c)
@@ -186,7 +186,7 @@ SVG_TEXT_STEP SVG_REGS size_t XmlCursor::TakeRun(AsciiRun run, TextBuffer* out)
         const unsigned char* const stop = end;
         const unsigned char* next = from;
         const unsigned char* runs = asciiRuns.runs;
-        while (next != stop && (runs[*next] & run))
+        while (next != stop && *next < 0x80 && (runs[*next] & run))
             ++next;
         at = next;
         count += next - from;
