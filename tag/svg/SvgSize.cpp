@@ -52,14 +52,11 @@ SVG_REGS const char* Binding(const RootTag& tag, const char* prefix, size_t leng
     return nullptr;
 }
 
-// The first c in text, or null, as strchr gives it: a loop of its own, as
-// nothing else in the program calls the C library's.
+// The first c in text, or null, as strchr gives it, from the C library's
+// calls the rest of the program imports too: one import fewer.
 SVG_REGS char* Find(const char* text, int c)
 {
-    for (; *text; ++text)
-        if (*text == c)
-            return const_cast<char*>(text);
-    return nullptr;
+    return static_cast<char*>(const_cast<void*>(std::memchr(text, c, std::strlen(text))));
 }
 
 // At most one colon, and not at either end.
@@ -101,7 +98,7 @@ SVG_REGS bool IsDeclarationValue(int which, const char* value)
 {
     if (which == 2)
         return std::strcmp(value, "yes") == 0 || std::strcmp(value, "no") == 0;
-    if (which == 0 ? std::strncmp(value, "1.", 2) != 0 || !value[2] : !IsLetter(*value))
+    if (which == 0 ? value[0] != '1' || value[1] != '.' || !value[2] : !IsLetter(*value))
         return false;
     // An encoding name's characters are the ASCII name characters but ':'.
     for (const char* at = value + (which == 0 ? 2 : 1); *at; ++at)
