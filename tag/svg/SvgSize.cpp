@@ -102,7 +102,8 @@ SVG_REGS bool IsDeclarationValue(int which, const char* value)
         return false;
     // An encoding name's characters are the ASCII name characters but ':'.
     for (const char* at = value + (which == 0 ? 2 : 1); *at; ++at)
-        if (which == 0 ? !IsDigit(*at) : !((unsigned char)*at < 0x80 && (asciiRuns.runs[(unsigned char)*at] & nameRun)) || *at == ':')
+        if (which == 0 ? !IsDigit(*at)
+                       : !((unsigned char)*at < 0x80 && (asciiRuns.runs[(unsigned char)*at] & nameRun)) || *at == ':')
             return false;
     return true;
 }
@@ -267,7 +268,7 @@ private:
             // the first '&': none is shorter than the UTF-8 it stands for. A
             // value that did not fit is dropped below, so it is not decoded.
             char* value = entities.data + valueStart;
-            if (!TakeQuoted(quote, doubleValueRun, &entities) || Find(value, '%'))
+            if (!TakeQuoted(quote, doubleQuotedRun, &entities) || Find(value, '%'))
                 return false;
             if (char* out = entities.full ? nullptr : Find(value, '&')) {
                 for (const char* at = out; *at; ++at) {

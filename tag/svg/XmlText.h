@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-const long endOfText = -1;
-
-
 SVG_REGS bool IsXmlChar(long c);
 inline bool IsAsciiNameStart(int c) { return ((c | 32) >= 'a' && (c | 32) <= 'z') || c == '_' || c == ':'; }
 // A name's character; with start, one that may start it.
@@ -64,7 +61,7 @@ enum AsciiRun : unsigned char {
     piRun = 8,               // XML characters but '?'
     doubleQuotedRun = 16,    // XML characters but '"'
     singleQuotedRun = 32,    // XML characters but '\''
-    doubleValueRun = 64,     // a value's: XML characters but '"', '&', '<', '%', tab, LF and CR
+    doubleValueRun = 64,     // an attribute value's: XML characters but '"', '&', '<', tab, LF and CR
     singleValueRun = 128,    // the same with '\''
 };
 
@@ -74,7 +71,7 @@ constexpr unsigned char RunsOf(int c)
     bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                 c == ':' || c == '-' || c == '.';
     bool text = c >= 0x20 || blank;
-    bool value = c >= 0x20 && c != '&' && c != '<' && c != '%';
+    bool value = c >= 0x20 && c != '&' && c != '<';
     return (unsigned char)((blank ? blankRun : 0) | (name ? nameRun : 0) | (text && c != '-' ? commentRun : 0) |
            (text && c != '?' ? piRun : 0) | (text && c != '"' ? doubleQuotedRun : 0) |
            (text && c != '\'' ? singleQuotedRun : 0) | (value && c != '"' ? doubleValueRun : 0) |
