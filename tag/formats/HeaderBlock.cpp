@@ -12,6 +12,7 @@ void HeaderBlock::Load(uint64_t offset)
     size_t wanted = left < capacity ? size_t(left) : capacity;
     start = offset;
     length = source.readAt(source.context, offset, bytes, wanted);
+    bytes[length] = 0;
 }
 
 const unsigned char* HeaderBlock::At(uint64_t offset, size_t count)

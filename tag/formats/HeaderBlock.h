@@ -19,6 +19,8 @@ public:
     static constexpr size_t capacity = 4096;
 
     // Reads the first block: capacity bytes, or the whole file if smaller.
+    // The bytes a view ends with are followed by a NUL, so a scan for a byte
+    // the format never holds there stops without a test of its own.
     HeaderBlock(const ByteSource& source, uint64_t fileSize);
 
     uint64_t FileSize() const { return fileSize; }
@@ -45,5 +47,5 @@ private:
     uint64_t fileSize;
     uint64_t start = 0;   // file offset of bytes[0]
     size_t length = 0;    // bytes the last read delivered
-    unsigned char bytes[capacity];
+    unsigned char bytes[capacity + 1];  // and a NUL after them
 };

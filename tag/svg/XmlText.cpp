@@ -79,6 +79,8 @@ const AsciiRunTable asciiRuns;
 
 SVG_REGS XmlCursor::XmlCursor(HeaderBlock& block, unsigned char* held) : block(block), held(held)
 {
+    at = end = begin = held;
+    *held = 0;
     size_t length = 0;
     const unsigned char* bytes = block.From(0, length);
     unsigned mark = length > 1 ? bytes[0] << 8 | bytes[1] : 0;
@@ -100,7 +102,7 @@ SVG_REGS bool XmlCursor::More()
     }
     size_t length = 0;
     const unsigned char* bytes = ended ? nullptr : block.From(offset, length);
-    at = begin = bytes ? bytes : end;
+    at = begin = bytes ? bytes : held;  // a NUL where nothing is left
     end = at + length;
     offset += length;
     ended = !bytes;
@@ -124,7 +126,7 @@ SVG_REGS long XmlCursor::Unit()
 SVG_REGS void XmlCursor::Transcode()
 {
     unsigned char* out = held + (end - begin);
-    while (!ended && out + 4 <= held + heldSize) {
+    while (!ended && out + 4 < held + heldSize) {
         long c = Unit();
         if (c == -1) {
             ended = true;
@@ -142,6 +144,7 @@ SVG_REGS void XmlCursor::Transcode()
         out = reinterpret_cast<unsigned char*>(PutUtf8(reinterpret_cast<char*>(out), c));
     }
     end = out;
+    *out = 0;
 }
 
 SVG_REGS bool XmlCursor::EatWord(const char* word)

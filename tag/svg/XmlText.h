@@ -70,21 +70,29 @@ constexpr unsigned char RunsOf(int c)
     bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
     bool name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                 c == ':' || c == '-' || c == '.';
-    bool text = c >= 0x20 || blank;
-    bool value = c >= 0x20 && c != '&' && c != '<';
+    bool text = (c >= 0x20 && c < 0x80) || blank;
+    bool value = c >= 0x20 && c < 0x80 && c != '&' && c != '<';
     return (unsigned char)((blank ? blankRun : 0) | (name ? nameRun : 0) | (text && c != '-' ? commentRun : 0) |
            (text && c != '?' ? piRun : 0) | (text && c != '"' ? doubleQuotedRun : 0) |
            (text && c != '\'' ? singleQuotedRun : 0) | (value && c != '"' ? doubleValueRun : 0) |
            (value && c != '\'' ? singleValueRun : 0));
 }
 
-// Each ASCII character's runs, made at compile time. A byte of 0x80 and
-// above is in none: a scan tests its top bit before it looks.
+// Each byte's runs, made at compile time; a byte of 0x80 and above is in
+// none. Where the reader is built for size the table holds ASCII alone and a
+// scan tests a byte's top bit before it looks (128 bytes fewer); built for
+// speed, it holds every byte and a scan tests nothing else.
+#ifdef __OPTIMIZE_SIZE__
+const int runTableSize = 128;
+#else
+const int runTableSize = 256;
+#endif
+
 struct AsciiRunTable {
-    unsigned char runs[128];
+    unsigned char runs[runTableSize];
     constexpr AsciiRunTable() : runs()
     {
-        for (int c = 0; c < 128; ++c)
+        for (int c = 0; c < runTableSize; ++c)
             runs[c] = RunsOf(c);
     }
 };
@@ -96,11 +104,13 @@ extern const AsciiRunTable asciiRuns;
 // used up), a UTF-16 file's characters re-encoded into an array of its own.
 // A byte of 0x80 and above starts a character that is decoded only where it
 // is met; bytes that decode to no XML character are taken as none, so no
-// markup can be read past them.
+// markup can be read past them. The bytes held always end in a NUL, which is
+// in no run, so a scan needs no test of where they end.
 class XmlCursor {
 public:
-    // held: room for a UTF-16 file's characters re-encoded, an array of the
-    // caller's, so the cursor's own members stay few bytes from its owner's.
+    // held: room for a UTF-16 file's characters re-encoded and their NUL, an
+    // array of the caller's, so the cursor's own members stay few bytes from
+    // its owner's.
     static const size_t heldSize = 256;
     SVG_REGS XmlCursor(HeaderBlock& block, unsigned char* held);
 
@@ -180,16 +190,19 @@ SVG_TEXT_STEP SVG_REGS size_t XmlCursor::TakeRun(AsciiRun run, TextBuffer* out)
     for (;;) {
         // Locals, not the members: a byte read could alias them.
         const unsigned char* const from = at;
-        const unsigned char* const stop = end;
         const unsigned char* next = from;
         const unsigned char* runs = asciiRuns.runs;
-        while (next != stop && *next < 0x80 && (runs[*next] & run))
+#ifdef __OPTIMIZE_SIZE__
+        while (*next < 0x80 && (runs[*next] & run))
+#else
+        while (runs[*next] & run)
+#endif
             ++next;
         at = next;
         count += next - from;
         if (out)
             out->Add(reinterpret_cast<const char*>(from), next - from);
-        if (next != stop || !More())
+        if (next != end || !More())
             return count;
     }
 }
