@@ -22,6 +22,7 @@ struct Attribute {
     // two apart.
     const char* space;
     size_t local;
+    size_t key;  // the local part's length and first character, told first
 };
 
 // The root start tag: its name, then each attribute's name and value, each
@@ -72,20 +73,23 @@ SVG_REGS bool HasPrefix(const char* name, const char* colon, const char* prefix)
     return colon && size_t(colon - name) == length && std::strncmp(name, prefix, length) == 0;
 }
 
-// The unprefixed attributes that decide the size, each to its slot.
+// The unprefixed attributes that decide the size, each to its slot. An
+// attribute's length and first character tell which one it could be.
 SVG_REGS SizeAttributes SizeAttributesOf(const RootTag& tag)
 {
     static char* SizeAttributes::*const slots[] = {&SizeAttributes::width, &SizeAttributes::height,
         &SizeAttributes::viewBox, &SizeAttributes::preserveAspectRatio, &SizeAttributes::fontSize,
         &SizeAttributes::style};
+    static const char known[] = "width\0height\0viewBox\0preserveAspectRatio\0font-size\0style";
+    static const unsigned char at[] = {0, 6, 13, 21, 41, 51};
+    static const signed char slotOf[8] = {5, -1, -1, 3, 0, 2, 1, 4};  // by length + first character, mod 8
     SizeAttributes found;
     for (size_t i = 0; i < tag.count; ++i) {
         const Attribute& attribute = tag.attributes[i];
-        static const unsigned char lengths[] = {5, 6, 7, 19, 9, 5};
-        const char* known = "width\0height\0viewBox\0preserveAspectRatio\0font-size\0style";
-        for (int k = 0; k < 6; known += lengths[k++] + 1)
-            if (attribute.length == lengths[k] && std::memcmp(tag.Name(attribute), known, lengths[k]) == 0)
-                found.*slots[k] = tag.Value(attribute);
+        const char* name = tag.Name(attribute);
+        int k = slotOf[(attribute.length + (unsigned char)*name) & 7];
+        if (k >= 0 && std::strcmp(name, known + at[k]) == 0)
+            found.*slots[k] = tag.Value(attribute);
     }
     return found;
 }
@@ -469,7 +473,7 @@ private:
     SVG_REGS bool ExpandEntity(const char* name, size_t length, TextBuffer& value)
     {
         static const char predefined[][5] = {"lt", "gt", "amp", "apos", "quot"};
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5 && length < 5; ++i) {
             if (std::strcmp(name, predefined[i]) == 0) {
                 value.Add("<>&'\""[i]);
                 return true;
@@ -554,7 +558,7 @@ private:
         Attribute* attributes = tag.attributes;
         for (size_t i = 0; i < tag.count; ++i) {
             const char* name = tag.Name(attributes[i]);
-            const char* colon = Find(name, ':');
+            const char* colon = static_cast<const char*>(std::memchr(name, ':', attributes[i].length));
             bool plain = !colon || HasPrefix(name, colon, "xmlns");
             if (!IsQualifiedName(name, colon) || (colon && plain && !*tag.Value(attributes[i])))
                 return false;
@@ -563,16 +567,16 @@ private:
                                                               : Binding(tag, name, colon - name);
             if (!ns)
                 return false;
+            size_t local = plain ? 0 : colon + 1 - name;
             attributes[i].space = ns;
-            attributes[i].local = plain ? 0 : colon + 1 - name;
+            attributes[i].local = local;
+            attributes[i].key = (attributes[i].length - local) << 8 | (unsigned char)name[local];
         }
         for (size_t i = 0; i < tag.count; ++i)
             for (size_t j = 0; j < i; ++j) {
                 const Attribute& a = attributes[i];
                 const Attribute& b = attributes[j];
-                const char* local = tag.Name(a) + a.local;
-                const char* other = tag.Name(b) + b.local;
-                if (a.length - a.local == b.length - b.local && *local == *other && std::strcmp(local, other) == 0 &&
+                if (a.key == b.key && std::strcmp(tag.Name(a) + a.local, tag.Name(b) + b.local) == 0 &&
                     std::strcmp(a.space, b.space) == 0)
                     return false;
             }
