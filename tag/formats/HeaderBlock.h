@@ -18,9 +18,13 @@ public:
     // The most bytes one read takes, and so the most one view can span.
     static constexpr size_t capacity = 4096;
 
-    // Reads the first block: capacity bytes, or the whole file if smaller.
     // The bytes a view ends with are followed by a NUL, so a scan for a byte
-    // the format never holds there stops without a test of its own.
+    // the format never holds there stops without a test of its own, and by
+    // more bytes of no meaning, up to slack in all: a reader may copy a short
+    // run in one move of that many.
+    static constexpr size_t slack = 16;
+
+    // Reads the first block: capacity bytes, or the whole file if smaller.
     HeaderBlock(const ByteSource& source, uint64_t fileSize);
 
     uint64_t FileSize() const { return fileSize; }
@@ -47,5 +51,5 @@ private:
     uint64_t fileSize;
     uint64_t start = 0;   // file offset of bytes[0]
     size_t length = 0;    // bytes the last read delivered
-    unsigned char bytes[capacity + 1];  // and a NUL after them
+    unsigned char bytes[capacity + slack];
 };

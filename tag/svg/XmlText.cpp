@@ -126,7 +126,7 @@ SVG_REGS long XmlCursor::Unit()
 SVG_REGS void XmlCursor::Transcode()
 {
     unsigned char* out = held + (end - begin);
-    while (!ended && out + 4 < held + heldSize) {
+    while (!ended && out + 4 + HeaderBlock::slack <= held + heldSize) {
         long c = Unit();
         if (c == -1) {
             ended = true;

@@ -36,6 +36,8 @@ public:
             full = true;
     }
     SVG_REGS void Add(const char* from, size_t count);
+    // The same, from an array readable HeaderBlock::slack bytes past from.
+    SVG_REGS void AddRun(const unsigned char* from, size_t count);
     SVG_REGS void Add(const char* text);
     SVG_REGS void AddUtf8(long c);
     SVG_REGS void CutTo(size_t length)
@@ -108,9 +110,9 @@ extern const AsciiRunTable asciiRuns;
 // in no run, so a scan needs no test of where they end.
 class XmlCursor {
 public:
-    // held: room for a UTF-16 file's characters re-encoded and their NUL, an
-    // array of the caller's, so the cursor's own members stay few bytes from
-    // its owner's.
+    // held: room for a UTF-16 file's characters re-encoded, their NUL and
+    // the block's slack, an array of the caller's, so the cursor's own
+    // members stay few bytes from its owner's.
     static const size_t heldSize = 256;
     SVG_REGS XmlCursor(HeaderBlock& block, unsigned char* held);
 
@@ -184,6 +186,23 @@ SVG_TEXT_STEP SVG_REGS void TextBuffer::Add(const char* from, size_t count)
     data[size] = 0;
 }
 
+// Built for speed, a run as short as the slack is copied in one move of
+// that many bytes, the ones past it overwritten later: no call, and no test
+// of its length.
+SVG_TEXT_STEP SVG_REGS void TextBuffer::AddRun(const unsigned char* from, size_t count)
+{
+#ifndef __OPTIMIZE_SIZE__
+    const size_t move = HeaderBlock::slack;
+    if (count <= move && capacity - 1 - size >= move) {
+        std::memcpy(data + size, from, move);
+        size += count;
+        data[size] = 0;
+        return;
+    }
+#endif
+    Add(reinterpret_cast<const char*>(from), count);
+}
+
 SVG_TEXT_STEP SVG_REGS size_t XmlCursor::TakeRun(AsciiRun run, TextBuffer* out)
 {
     size_t count = 0;
@@ -201,7 +220,7 @@ SVG_TEXT_STEP SVG_REGS size_t XmlCursor::TakeRun(AsciiRun run, TextBuffer* out)
         at = next;
         count += next - from;
         if (out)
-            out->Add(reinterpret_cast<const char*>(from), next - from);
+            out->AddRun(from, next - from);
         if (next != end || !More())
             return count;
     }
