@@ -536,6 +536,31 @@ TEST(ProbeReads, OneReadOfTheFirstBlock)
     EXPECT_EQ(empty.reads, 0);
 }
 
+// A view's bytes are followed by a NUL, whatever the file holds there: the
+// SVG reader's scans stop on it. So is a block read later, and one cut short.
+TEST(HeaderBlockViews, EndInANul)
+{
+    Bytes bytes(HeaderBlock::capacity + 100, 'x');
+    MemoryBytes memory = {bytes.data(), bytes.size()};
+    HeaderBlock block(MemoryByteSource(memory), bytes.size());
+    size_t count = 0;
+    const unsigned char* first = block.From(10, count);
+    ASSERT_EQ(count, HeaderBlock::capacity - 10);
+    EXPECT_EQ(first[count], 0);
+    const unsigned char* next = block.From(HeaderBlock::capacity, count);
+    ASSERT_EQ(count, 100u);
+    EXPECT_EQ(next[count], 0);
+    const unsigned char* again = block.From(0, count);
+    ASSERT_EQ(count, HeaderBlock::capacity);
+    EXPECT_EQ(again[count], 0);
+    CountingFile cut{Bytes(50, 'x'), 200};  // says 200 bytes, delivers 50
+    ByteSource source = {&cut, ReadCounting};
+    HeaderBlock cutShort(source, 200);
+    const unsigned char* held = cutShort.From(0, count);
+    ASSERT_EQ(count, 50u);
+    EXPECT_EQ(held[count], 0);
+}
+
 // Exif orientation: a TIFF block in the first APP1 whose body holds Exif\0\0
 // and the 8 bytes of a TIFF header.
 struct IfdEntry {

@@ -95,18 +95,26 @@ TEST(XmlRuns, TakeTheirClassAndStopAtAnyOther)
         {commentRun, std::string(HeaderBlock::capacity * 2 + 7, 'c') + "-", std::string(HeaderBlock::capacity * 2 + 7, 'c')},
         {commentRun, std::string("\xFF\xFE" "a\0b\0-\0", 8), "ab"},
     };
-    for (const auto& c : cases) {
-        MemoryBytes memory = {reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()};
-        HeaderBlock block(MemoryByteSource(memory), c.bytes.size());
-        unsigned char held[XmlCursor::heldSize];
-    XmlCursor text(block, held);
-        std::vector<char> storage(c.bytes.size() + 2);
-        TextBuffer out(storage.data(), storage.size());
-        size_t count = text.TakeRun(c.run, &out);
-        EXPECT_EQ(std::string(out.data), c.taken) << c.bytes.substr(0, 40);
-        EXPECT_EQ(count, c.taken.size()) << c.bytes.substr(0, 40);
-        EXPECT_EQ(text.Taken(), c.taken.size()) << c.bytes.substr(0, 40);
-    }
+    // Into a buffer of just the room, and into a roomy one after text it
+    // holds, each then added to.
+    for (size_t room : {size_t(0), size_t(100)})
+        for (const auto& c : cases) {
+            MemoryBytes memory = {reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()};
+            HeaderBlock block(MemoryByteSource(memory), c.bytes.size());
+            unsigned char held[XmlCursor::heldSize];
+            XmlCursor text(block, held);
+            std::vector<char> storage(c.bytes.size() + 2 + room, '#');
+            TextBuffer out(storage.data(), storage.size());
+            std::string before = room ? "=" : "";
+            out.Add(before.c_str());
+            size_t count = text.TakeRun(c.run, &out);
+            EXPECT_EQ(std::string(out.data), before + c.taken) << c.bytes.substr(0, 40);
+            EXPECT_EQ(out.size, before.size() + c.taken.size()) << c.bytes.substr(0, 40);
+            EXPECT_EQ(count, c.taken.size()) << c.bytes.substr(0, 40);
+            EXPECT_EQ(text.Taken(), c.taken.size()) << c.bytes.substr(0, 40);
+            out.Add('+');
+            EXPECT_EQ(std::string(out.data), before + c.taken + "+") << c.bytes.substr(0, 40);
+        }
 }
 
 TEST(XmlRuns, AFullBufferKeepsWhatFitsAndSaysSo)
