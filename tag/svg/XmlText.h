@@ -213,10 +213,27 @@ SVG_TEXT_STEP SVG_REGS size_t XmlCursor::TakeRun(AsciiRun run, TextBuffer* out)
         const unsigned char* runs = asciiRuns.runs;
 #ifdef __OPTIMIZE_SIZE__
         while (*next < 0x80 && (runs[*next] & run))
-#else
-        while (runs[*next] & run)
-#endif
             ++next;
+#else
+        // Four bytes a step: each is read only after the one before it was
+        // in the run, so no read passes the NUL at the end.
+        for (;; next += 4) {
+            if (!(runs[next[0]] & run))
+                break;
+            if (!(runs[next[1]] & run)) {
+                next += 1;
+                break;
+            }
+            if (!(runs[next[2]] & run)) {
+                next += 2;
+                break;
+            }
+            if (!(runs[next[3]] & run)) {
+                next += 3;
+                break;
+            }
+        }
+#endif
         at = next;
         count += next - from;
         if (out)
