@@ -112,6 +112,14 @@ SVG_REGS bool IsDeclarationValue(int which, const char* value)
     return true;
 }
 
+// The markup steps that run many times a file are inline where the reader is
+// built for speed, and called where it is built for size.
+#ifdef __OPTIMIZE_SIZE__
+#define SVG_MARKUP_STEP SVG_REGS
+#else
+#define SVG_MARKUP_STEP __attribute__((always_inline)) inline
+#endif
+
 // Reads the prolog and the root start tag; any markup error stops it.
 class SvgReader {
 public:
@@ -137,7 +145,7 @@ private:
     // be told, so one that ends the name is taken with it, and the name
     // fails: only a keyword that anything may follow goes on after it (stray
     // says it was such a name).
-    SVG_REGS bool ReadName(TextBuffer* name)
+    SVG_MARKUP_STEP bool ReadName(TextBuffer* name)
     {
         size_t count = 0;
         stray = false;
@@ -171,7 +179,7 @@ private:
     }
 
     // A name that is only looked at, read into word.
-    SVG_REGS bool ReadWord()
+    SVG_MARKUP_STEP bool ReadWord()
     {
         word.CutTo(0);
         return ReadName(&word);
