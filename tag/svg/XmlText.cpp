@@ -72,7 +72,6 @@ SVG_REGS void TextBuffer::AddUtf8(long c)
     Add(bytes, PutUtf8(bytes, c) - bytes);
 }
 
-SVG_REGS bool TextBuffer::Is(const char* text) const { return !full && std::strcmp(data, text) == 0; }
 
 
 const AsciiRunTable asciiRuns;
@@ -147,13 +146,6 @@ SVG_REGS void XmlCursor::Transcode()
     *out = 0;
 }
 
-SVG_REGS bool XmlCursor::EatWord(const char* word)
-{
-    while (*word)
-        if (!Eat((unsigned char)*word++))
-            return false;
-    return true;
-}
 
 SVG_REGS long XmlCursor::TakeChar()
 {

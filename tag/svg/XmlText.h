@@ -174,6 +174,16 @@ SVG_TEXT_STEP SVG_REGS bool XmlCursor::Eat(int c)
     return true;
 }
 
+SVG_TEXT_STEP SVG_REGS bool TextBuffer::Is(const char* text) const { return !full && std::strcmp(data, text) == 0; }
+
+SVG_TEXT_STEP SVG_REGS bool XmlCursor::EatWord(const char* word)
+{
+    while (*word)
+        if (!Eat((unsigned char)*word++))
+            return false;
+    return true;
+}
+
 SVG_TEXT_STEP SVG_REGS bool XmlCursor::SkipBlanks() { return TakeRun(blankRun, nullptr) > 0; }
 
 SVG_TEXT_STEP SVG_REGS void TextBuffer::Add(const char* from, size_t count)
