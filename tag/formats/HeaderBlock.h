@@ -18,10 +18,10 @@ public:
     // The most bytes one read takes, and so the most one view can span.
     static constexpr size_t capacity = 4096;
 
-    // The bytes a view ends with are followed by a NUL, so a scan for a byte
-    // the format never holds there stops without a test of its own, and by
-    // more bytes of no meaning, up to slack in all: a reader may copy a short
-    // run in one move of that many.
+    // A view's bytes are followed by a NUL, so a scan that stops at one needs
+    // no test of the view's end, and slack bytes in all past the view are
+    // readable (those after the NUL mean nothing), so a short run may be
+    // copied in one move of that many.
     static constexpr size_t slack = 16;
 
     // Reads the first block: capacity bytes, or the whole file if smaller.

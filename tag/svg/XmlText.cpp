@@ -72,8 +72,6 @@ SVG_REGS void TextBuffer::AddUtf8(long c)
     Add(bytes, PutUtf8(bytes, c) - bytes);
 }
 
-
-
 const AsciiRunTable asciiRuns;
 
 SVG_REGS XmlCursor::XmlCursor(HeaderBlock& block, unsigned char* held) : block(block), held(held)
@@ -145,7 +143,6 @@ SVG_REGS void XmlCursor::Transcode()
     end = out;
     *out = 0;
 }
-
 
 SVG_REGS long XmlCursor::TakeChar()
 {
