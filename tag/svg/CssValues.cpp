@@ -5,12 +5,6 @@
 
 namespace {
 
-// An ASCII letter, either case: setting the case bit gives a lower one.
-SVG_REGS bool IsLetter(char c)
-{
-    return unsigned((c | 32) - 'a') < 26;
-}
-
 // at starts with word (lower case), ASCII case aside.
 SVG_REGS bool StartsWith(const char* at, const char* word)
 {

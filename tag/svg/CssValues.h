@@ -8,6 +8,8 @@
 
 inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// An ASCII letter, either case: setting the case bit gives a lower one.
+inline bool IsLetter(char c) { return unsigned((c | 32) - 'a') < 26; }
 SVG_REGS inline bool IsCssBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 SVG_REGS const char* SkipCssBlanks(const char* at);
 

@@ -94,8 +94,6 @@ SVG_REGS SizeAttributes SizeAttributesOf(const RootTag& tag)
     return found;
 }
 
-SVG_REGS bool IsLetter(char c) { return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z'; }
-
 // version "1." and digits, an encoding name (a letter, then letters, digits,
 // '.', '_' or '-'), standalone yes or no.
 SVG_REGS bool IsDeclarationValue(int which, const char* value)

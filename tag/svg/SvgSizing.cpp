@@ -2,7 +2,6 @@
 
 #include "CssValues.h"
 
-
 SVG_REGS int32_t LayoutRound(float px)
 {
     if (!(px > 0))

@@ -13,7 +13,6 @@ SVG_REGS bool IsXmlChar(long c);
 inline bool IsAsciiNameStart(int c) { return ((c | 32) >= 'a' && (c | 32) <= 'z') || c == '_' || c == ':'; }
 // A name's character; with start, one that may start it.
 SVG_REGS bool IsNameChar(long c, bool start = false);
-inline bool IsNameStart(long c) { return IsNameChar(c, true); }
 
 // "#65" or "#x41" in [at, end): the character's code (at most 0x110000),
 // or -1.

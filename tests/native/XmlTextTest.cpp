@@ -164,9 +164,9 @@ TEST(XmlNames, StartAndNameCharactersByTheirRanges)
     const long onlyInside[] = {'-', '.', '0', 0xB7, 0x300, 0x203F};
     const long neither[] = {' ', '<', 0xD7, 0xF7, 0x37E, 0x2000, 0xF0000};
     for (long c : starts)
-        EXPECT_TRUE(IsNameStart(c) && IsNameChar(c)) << c;
+        EXPECT_TRUE(IsNameChar(c, true) && IsNameChar(c)) << c;
     for (long c : onlyInside)
-        EXPECT_TRUE(!IsNameStart(c) && IsNameChar(c)) << c;
+        EXPECT_TRUE(!IsNameChar(c, true) && IsNameChar(c)) << c;
     for (long c : neither)
         EXPECT_FALSE(IsNameChar(c)) << c;
 }
